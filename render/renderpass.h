@@ -1,0 +1,33 @@
+// The render pass: one ray per pixel of the 256 x 256 image, shaded with one
+// distant light and a texture, column by column, yielding after each column.
+//
+// Every stored value is float32; arithmetic between stores is double. See
+// docs/numeric-model.md for where each rounding happens.
+#pragma once
+
+#include "render/host.h"
+
+namespace Render {
+
+// The slider positions and window values a pass reads at its start.
+struct Settings {
+    std::int32_t lightColor = 0x00FFFFFF;
+    std::int16_t gammaValue = 100;
+    std::int16_t intensityValue = 100;
+    std::int16_t phongValue = 100;
+    Graphics::Vector lightpos = {0.0f, 0.0f, -1.0f, 0.0f};
+    float lensfactor = 1.0f;
+};
+
+enum class PassResult { Finished, Stopped };
+
+// Runs one whole pass against the host. Entry 0 of Graphics::Objects is set
+// up first. Disables the host's render button for the pass and enables it
+// again at the end, also when the pass stops early or a fault escapes.
+PassResult renderPass(Host &host);
+
+// The lens calibration: the zoom at which the edge ray from (0, 0, -f) along
+// (zoom, 0, f) grazes entry 0, found by 51 halving steps from 0.5.
+float findzoom(const float &focallength);
+
+} // namespace Render
