@@ -1,0 +1,271 @@
+#!/usr/bin/env python3
+"""An independent model of Glomeron's image, written from the arithmetic rules
+alone (double arithmetic, float32 where a value is stored), used to check the
+C++ renderer bit for bit through glomeron-render.
+
+Usage as a program:
+  model.py check RENDERER WORKDIR   renders a set of settings with RENDERER and
+                                    compares each image with this model
+"""
+from decimal import Decimal
+import math
+import os
+import struct
+import subprocess
+import sys
+
+FLT_MAX = struct.unpack('<f', b'\xff\xff\x7f\x7f')[0]
+
+
+def f32(x):
+    """x rounded to float32, nearest with ties to even; beyond the range: inf."""
+    if math.isinf(x) or math.isnan(x):
+        return x
+    try:
+        return struct.unpack('<f', struct.pack('<f', x))[0]
+    except OverflowError:
+        return math.inf if x > 0 else -math.inf
+
+
+def color_from_long(c):
+    c &= 0xFFFFFFFF
+    r = f32(float(c & 0xFF) / 255.0)
+    g = f32(float((c & 0xFF00) / 256.0) / 255.0)
+    b = f32(float((c & 0xFF0000) / 65536.0) / 255.0)
+    return (r, g, b)
+
+
+def channel_to_byte(ch):
+    if math.isnan(ch) or ch <= 0.0:
+        return 0
+    if ch >= 1.0:
+        return 255
+    return min(255, int(round(ch * 255.0)))
+
+
+def color_to_long(c):
+    r, g, b = (channel_to_byte(ch) for ch in c)
+    return r + 256 * g + 65536 * b
+
+
+def normalize(v):
+    x, y, z = v
+    s = (x * x + y * y) + z * z
+    length = math.pow(s, 0.5)
+    k = f32(1.0 / length)
+    return (f32(x * k), f32(y * k), f32(z * k))
+
+
+def dot(a, b):
+    return f32((a[0] * b[0] + a[1] * b[1]) + a[2] * b[2])
+
+
+def arcsin(x):
+    u = (-x) * x + 1.0
+    return math.atan(x / math.sqrt(u))
+
+
+CENTER = (0.0, 0.0, 1.0)
+SCALE = (1.0, 1.0, 1.0)
+RADIUS = 1.0
+
+
+def intersect(o, d):
+    cx, cy, cz = CENTER
+    sx, sy, sz = SCALE
+    ox, oy, oz = o
+    dx, dy, dz = d
+    a = f32((dx * dx * sx + dy * dy * sy) + dz * dz * sz)
+    s = (ox * dx * sx + oy * dy * sy) + oz * dz * sz
+    t = (cx * dx * sx + cy * dy * sy) + cz * dz * sz
+    b = f32(2.0 * s - 2.0 * t)
+    p = (ox * ox * sx + oy * oy * sy) + oz * oz * sz
+    q = (cx * ox * sx + cy * oy * sy) + cz * oz * sz
+    c = p - 2.0 * q
+    c = c + cx * cx * sx
+    c = c + cy * cy * sy
+    c = c + cz * cz * sz
+    c = c - RADIUS * RADIUS
+    c = f32(c)
+    disc = f32(b * b - 4.0 * a * c)
+    if disc < 0.0:
+        return (-1.0, -1.0)
+    root = f32(math.pow(disc, 0.5))
+    return (f32((root - b) / (2.0 * a)), f32((-b - root) / (2.0 * a)))
+
+
+def findzoom(f):
+    step = 0.5
+    zoom = 0.5
+    for _ in range(51):
+        t1, t2 = intersect((0.0, 0.0, -f), (zoom, 0.0, f))
+        zoom = f32(zoom + step) if (t1 > 0.0 or t2 > 0.0) else f32(zoom - step)
+        step = f32(step / 2.0)
+    return zoom
+
+
+def lens_factor(v):
+    r = v % 18
+    q = v // 18
+    return f32(math.pow(10.0, q - 3) * ((r + 2) / 20.0))
+
+
+def lightpos(lat, lon):
+    a = (float(f32(-lat)) / 180.0) * 3.1415
+    b = (float(f32(lon)) / 180.0) * 3.1415
+    cos_a, sin_a = f32(math.cos(a)), f32(math.sin(a))
+    cos_b, sin_b = f32(math.cos(b)), f32(math.sin(b))
+    return (f32(sin_b * sin_a), f32(sin_b * cos_a), -cos_b)
+
+
+def point(texture, u, v):
+    """Nearest pixel, halves to even; -1 outside 0..255."""
+    if not (-0.5 <= u <= 255.5 and -0.5 <= v <= 255.5):
+        return -1
+    x, y = round(u), round(v)
+    if 0 <= x <= 255 and 0 <= y <= 255:
+        return texture[y][x]
+    return -1
+
+
+def render(texture, power=100, gamma=100, phong=100, lat=0, lon=0, light=0xFFFFFF, lens=None):
+    """The image as rows of colour longs; `lens` is a focal-length slider position."""
+    light_color = color_from_long(light)
+    gamma_exp = f32(1.0 / (float(f32(gamma)) / 100.0))
+    power_f = f32(float(f32(power)) / 100.0)
+    light_dir = normalize(lightpos(lat, lon))
+    f = lens_factor(lens) if lens is not None else 1.0
+    zoom = findzoom(f) if lens is not None else 0.0
+    phong_f = f32(float(f32(phong)) / 100.0)
+    image = [[0] * 256 for _ in range(256)]
+    for x in range(256):
+        for y in range(256):
+            a = (x + x) / 255.0 - 1.0
+            b = (y + y) / 255.0 - 1.0
+            if lens is not None:
+                o = (0.0, 0.0, -f)
+                d = (f32(a * zoom), f32(b * zoom), f)
+            else:
+                o = (f32(a), f32(b), -1.0)
+                d = (0.0, 0.0, 1.0)
+            t1, t2 = intersect(o, d)
+            if not (t1 > 0.0 or t2 > 0.0):
+                continue
+            if t1 < 0.0:
+                t = t2
+            elif t2 < 0.0:
+                t = t1
+            else:
+                t = t2 if t2 < t1 else t1
+            p = tuple(f32(d[i] * t + o[i]) for i in range(3))
+            n = tuple(f32(p[i] - CENTER[i]) for i in range(3))
+            s = dot(light_dir, n)
+            s = f32(math.pow(s, phong_f)) if s > 0.0 else 0.0
+            u = f32((2.0 * arcsin(p[0]) / 3.1415 + 1.0) * 127.5)
+            v = f32((p[1] + 1.0) * 127.5)
+            texel = color_from_long(point(texture, u, v))
+            out = tuple(f32(math.pow(light_color[i] * texel[i] * s * power_f, gamma_exp)) for i in range(3))
+            image[y][x] = color_to_long(out)
+    return image
+
+
+def write_bmp24(path, rows):
+    """rows of colour longs to a bottom-up 24-bit bitmap."""
+    height, width = len(rows), len(rows[0])
+    stride = (width * 3 + 3) & ~3
+    data = bytearray()
+    for row in reversed(rows):
+        line = bytearray()
+        for c in row:
+            line += bytes(((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF))
+        line += b'\0' * (stride - len(line))
+        data += line
+    header = struct.pack('<2sIHHI', b'BM', 54 + len(data), 0, 0, 54)
+    info = struct.pack('<IiiHHIIiiII', 40, width, height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+    with open(path, 'wb') as out:
+        out.write(header + info + data)
+
+
+def read_bmp24(path):
+    with open(path, 'rb') as f:
+        blob = f.read()
+    offset = struct.unpack_from('<I', blob, 10)[0]
+    width, height = struct.unpack_from('<ii', blob, 18)
+    bits = struct.unpack_from('<H', blob, 28)[0]
+    if bits != 24:
+        raise ValueError(f'{path}: {bits}-bit, expected 24')
+    stride = (width * 3 + 3) & ~3
+    rows = []
+    for j in range(abs(height)):
+        line = offset + j * stride
+        rows.append([blob[line + 3 * i + 2] | blob[line + 3 * i + 1] << 8 | blob[line + 3 * i] << 16
+                     for i in range(width)])
+    if height > 0:
+        rows.reverse()
+    return rows
+
+
+def test_texture():
+    """A texture whose every pixel differs: red = column, green = row, blue mixes both."""
+    return [[x | y << 8 | ((x * 7 + y * 13) & 0xFF) << 16 for x in range(256)] for y in range(256)]
+
+
+CASES = [
+    dict(),
+    dict(lens=72),
+    dict(power=250, gamma=37, phong=2500, light=0x3080FF, lat=35, lon=-50),
+    dict(power=1000, gamma=1, phong=0),
+    dict(power=150, gamma=240, phong=1, lat=-120, lon=170, lens=0),
+    dict(power=87, gamma=500, phong=5000, lat=180, lon=91, lens=100, light=0x010203),
+    dict(power=333, gamma=123, phong=77, lat=-1, lon=-179, lens=17),
+    dict(power=100, gamma=100, phong=100, lat=90, lon=90, lens=54, light=0xFF00FF),
+]
+
+
+def cli_arguments(case):
+    args = []
+    for key, option in (('power', '--power'), ('gamma', '--gamma'), ('phong', '--phong')):
+        if key in case:
+            args += [option, f"{case[key] / 100:.2f}"]
+    if 'lat' in case:
+        args += ['--latitude', str(case['lat'])]
+    if 'lon' in case:
+        args += ['--longitude', str(case['lon'])]
+    if 'light' in case:
+        c = case['light']
+        args += ['--light-color', f"{c & 0xFF:02X}{(c >> 8) & 0xFF:02X}{(c >> 16) & 0xFF:02X}"]
+    if 'lens' in case:
+        r, q = case['lens'] % 18, case['lens'] // 18
+        args += ['--lens', str(Decimal(r + 2) / 2 * Decimal(10) ** (q - 4))]
+    return args
+
+
+def check(renderer, workdir):
+    os.makedirs(workdir, exist_ok=True)
+    texture = test_texture()
+    texture_path = os.path.join(workdir, 'texture.bmp')
+    write_bmp24(texture_path, texture)
+    failures = 0
+    for number, case in enumerate(CASES):
+        out = os.path.join(workdir, f'case{number}.bmp')
+        args = [renderer, '--texture', texture_path] + cli_arguments(case) + [out]
+        subprocess.run(args, check=True)
+        got = read_bmp24(out)
+        expected = render(texture, **case)
+        wrong = [(x, y) for y in range(256) for x in range(256) if got[y][x] != expected[y][x]]
+        if wrong:
+            failures += 1
+            x, y = wrong[0]
+            print(f'case {case}: {len(wrong)} pixels differ, first at ({x}, {y}): '
+                  f'0x{got[y][x]:06X} instead of 0x{expected[y][x]:06X}')
+        else:
+            print(f'case {case}: identical')
+    print(f'{len(CASES) - failures} passed, {failures} failed')
+    return failures == 0
+
+
+if __name__ == '__main__':
+    if len(sys.argv) == 4 and sys.argv[1] == 'check':
+        sys.exit(0 if check(sys.argv[2], sys.argv[3]) else 1)
+    print(__doc__)
+    sys.exit(2)
