@@ -1,0 +1,80 @@
+#include "platform/form.h"
+
+#include "platform/messagebox.h"
+#include "platform/twips.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace Platform {
+
+// The window itself; it only notes that it has been closed.
+class FormWidget : public QWidget
+{
+public:
+    bool closed = false;
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        closed = true;
+        event->accept();
+    }
+};
+
+Form::Form(const QString &caption, int clientWidthTwips, int clientHeightTwips)
+    : window(std::make_unique<FormWidget>())
+{
+    window->setWindowTitle(caption);
+    window->setFixedSize(pixelsFromTwips(clientWidthTwips), pixelsFromTwips(clientHeightTwips));
+}
+
+Form::~Form() = default;
+
+void Form::setIcon(const QIcon &icon)
+{
+    window->setWindowIcon(icon);
+}
+
+void Form::Show()
+{
+    std::stable_sort(tabStops.begin(), tabStops.end(),
+                     [](const TabStop &a, const TabStop &b) { return a.tabIndex < b.tabIndex; });
+    for (std::size_t i = 1; i < tabStops.size(); ++i)
+        QWidget::setTabOrder(tabStops[i - 1].control, tabStops[i].control);
+    window->closed = false;
+    window->show();
+}
+
+bool Form::closing() const
+{
+    return window->closed;
+}
+
+void Form::reportFault(const QString &what)
+{
+    const QString prompt = QStringLiteral("The action stopped because of an error: %1.").arg(what);
+    // A closed window is on its way out: a message box would keep the
+    // program alive with nothing to show it over.
+    if (window->closed) {
+        std::fprintf(stderr, "glomeron: %s\n", qPrintable(prompt));
+        return;
+    }
+    MsgBox(window.get(), prompt, MsgBoxFlags::OkOnly + MsgBoxFlags::Critical, window->windowTitle());
+}
+
+QWidget *Form::widget() const
+{
+    return window.get();
+}
+
+void Form::addToTabOrder(QWidget *control, int tabIndex)
+{
+    tabStops.push_back({tabIndex, control});
+}
+
+} // namespace Platform

@@ -1,0 +1,33 @@
+#include "platform/label.h"
+
+#include "platform/form.h"
+
+#include <QLabel>
+
+namespace Platform {
+
+Label::Label(Form &form, const Twips &place, const QString &caption)
+    : label(new QLabel(caption, form.widget()))
+{
+    label->setGeometry(rectFromTwips(place));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+}
+
+QString Label::Caption() const
+{
+    return label->text();
+}
+
+void Label::setCaption(const QString &caption)
+{
+    label->setText(caption);
+}
+
+QWidget *Label::widget() const
+{
+    return label;
+}
+
+} // namespace Platform

@@ -1,0 +1,53 @@
+#include "platform/shape.h"
+
+#include "platform/form.h"
+#include "platform/pictures.h"
+
+#include <QPainter>
+#include <QWidget>
+
+namespace Platform {
+
+class ShapeWidget : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+    std::int32_t fillColor = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(rgbFromColorLong(fillColor)));
+        painter.setPen(QPen(Qt::black, 0));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
+Shape::Shape(Form &form, const Twips &place, std::int32_t fillColor)
+    : shape(new ShapeWidget(form.widget()))
+{
+    shape->setGeometry(rectFromTwips(place));
+    shape->fillColor = fillColor;
+}
+
+std::int32_t Shape::FillColor() const
+{
+    return shape->fillColor;
+}
+
+void Shape::setFillColor(std::int32_t color)
+{
+    if (color == shape->fillColor)
+        return;
+    shape->fillColor = color;
+    shape->update();
+}
+
+QWidget *Shape::widget() const
+{
+    return shape;
+}
+
+} // namespace Platform
