@@ -3,12 +3,13 @@
 // write one line to standard error naming the file and the reason on failure.
 #pragma once
 
+class QString;
+class QWidget;
+
 namespace Platform {
 class FileDialog;
 class PictureBox;
 } // namespace Platform
-
-class QWidget;
 
 namespace Files {
 
@@ -20,5 +21,10 @@ void Command1_Click(Platform::FileDialog &cdlg, Platform::PictureBox &picture2);
 // bitmap, asking "File exists, Overwrite?" before replacing any file.
 // `parent` owns the message box.
 void Command2_Click(Platform::FileDialog &cdlg, const Platform::PictureBox &picture1, QWidget *parent);
+
+// The two steps after the dialog. Each returns false after writing the line
+// to standard error, and changes nothing then.
+bool loadTexture(const QString &path, Platform::PictureBox &picture2);
+bool saveImage(const Platform::PictureBox &picture1, const QString &path);
 
 } // namespace Files
