@@ -4,6 +4,7 @@
 #include "platform/twips.h"
 
 #include <QCloseEvent>
+#include <QFont>
 #include <QIcon>
 #include <QWidget>
 
@@ -11,6 +12,12 @@
 #include <cstdio>
 
 namespace Platform {
+
+namespace {
+
+constexpr double LayoutPointSize = 7.5;
+
+} // namespace
 
 // The window itself; it only notes that it has been closed.
 class FormWidget : public QWidget
@@ -31,6 +38,15 @@ Form::Form(const QString &caption, int clientWidthTwips, int clientHeightTwips)
 {
     window->setWindowTitle(caption);
     window->setFixedSize(pixelsFromTwips(clientWidthTwips), pixelsFromTwips(clientHeightTwips));
+
+    // The layout was drawn for a small, narrow font: the desktop's font is
+    // brought down to that size and narrowed, so every caption fits its
+    // control instead of running under the slider beside it
+    QFont font = window->font();
+    if (font.pointSizeF() > LayoutPointSize)
+        font.setPointSizeF(LayoutPointSize);
+    font.setStretch(QFont::SemiCondensed);
+    window->setFont(font);
 }
 
 Form::~Form() = default;

@@ -11,8 +11,10 @@ Label::Label(Form &form, const Twips &place, const QString &caption)
 {
     label->setGeometry(rectFromTwips(place));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setWordWrap(true);
     label->setTextFormat(Qt::PlainText);
+    // Labels and shapes lie beneath the controls that take input, wherever
+    // they overlap
+    label->lower();
 }
 
 QString Label::Caption() const

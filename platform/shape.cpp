@@ -30,6 +30,8 @@ Shape::Shape(Form &form, const Twips &place, std::int32_t fillColor)
 {
     shape->setGeometry(rectFromTwips(place));
     shape->fillColor = fillColor;
+    // Beneath the controls that take input, like a label
+    shape->lower();
 }
 
 std::int32_t Shape::FillColor() const

@@ -1,0 +1,129 @@
+#include "window/form1.h"
+
+#include <QFile>
+#include <QIcon>
+#include <QPointer>
+
+#include <exception>
+
+using Platform::Orientation;
+
+namespace {
+
+// The icon the packaging folder provides, compiled in as a resource when it
+// exists; without it the window keeps the desktop's default icon.
+const char *const IconResource = ":/glomeron/glomeron.png";
+
+} // namespace
+
+Form1::Form1()
+    : form(QStringLiteral("Glomeron"), 8025, 5625)
+    , cdlg(form.widget())
+    , scrPhongCo(form, Orientation::Horizontal, {2880, 5280, 1095, 255}, 19,
+                 {.max = 5000, .largeChange = 25, .value = 100})
+    , scrGamma(form, Orientation::Horizontal, {2880, 4920, 1095, 255}, 18,
+               {.min = 1, .max = 500, .largeChange = 25, .value = 100})
+    , scrIntensity(form, Orientation::Horizontal, {2880, 4560, 1095, 255}, 17,
+                   {.max = 1000, .largeChange = 25, .value = 100})
+    , scrRGB{Platform::ScrollBar(form, Orientation::Vertical, {1080, 4560, 255, 975}, 15,
+                                 {.max = 255, .largeChange = 32, .value = 255}),
+             Platform::ScrollBar(form, Orientation::Vertical, {1320, 4560, 255, 975}, 13,
+                                 {.max = 255, .largeChange = 32, .value = 255}),
+             Platform::ScrollBar(form, Orientation::Vertical, {1560, 4560, 255, 975}, 14,
+                                 {.max = 255, .largeChange = 32, .value = 255})}
+    , scrLongitude(form, Orientation::Horizontal, {5880, 5280, 2055, 255}, 11,
+                   {.min = -180, .max = 180, .largeChange = 45})
+    , scrLatitude(form, Orientation::Horizontal, {5880, 4920, 2055, 255}, 9,
+                  {.min = -180, .max = 180, .largeChange = 45})
+    , scrFocalLength(form, Orientation::Horizontal, {5880, 4200, 2055, 255}, 6,
+                     {.max = 100, .largeChange = 18, .value = 72})
+    , optFocus{Platform::OptionButton(form, {4080, 4200, 1935, 255}, 5,
+                                      QStringLiteral("Lens Factor: 1.00000"), false),
+               Platform::OptionButton(form, {4080, 4560, 3855, 255}, 7,
+                                      QStringLiteral("Focal Length: Infinite"), true)}
+    , Command3(form, {1440, 4080, 1215, 375}, 4, QStringLiteral("start rendering"))
+    , Command2(form, {120, 4080, 1215, 375}, 3, QStringLiteral("save sphere"))
+    , Command1(form, {2760, 4080, 1215, 375}, 2, QStringLiteral("load texture"))
+    , Picture2(form, {4080, 120, 3835, 3835}, 0x00404000)
+    , Picture1(form, {120, 120, 3835, 3835}, 0x00400000)
+    , Label5(form, {1920, 5280, 1215, 255}, QStringLiteral("Phong: 1.00"))
+    , Label4(form, {1920, 4920, 1215, 255}, QStringLiteral("Gamma: 1.00"))
+    , Label3(form, {1920, 4560, 1215, 255}, QStringLiteral("Power: 1.00"))
+    , Shape1(form, {120, 4920, 855, 615}, 0x00FFFFFF)
+    , Label2(form, {120, 4560, 975, 375}, QStringLiteral("Light Color:"))
+    , Label1{Platform::Label(form, {4080, 4920, 1815, 255}, QStringLiteral("Lighting Angle: N, 0'")),
+             Platform::Label(form, {4080, 5280, 1815, 255}, QStringLiteral("Shadow: Fully Visible"))}
+{
+    const QString icon = QString::fromLatin1(IconResource);
+    if (QFile::exists(icon))
+        form.setIcon(QIcon(icon));
+    connectEvents();
+    Form_Load();
+}
+
+Form1::~Form1() = default;
+
+void Form1::Show()
+{
+    form.Show();
+}
+
+template <typename Handler>
+void Form1::guarded(Handler handler, bool rendering)
+{
+    // The handler may run the event loop, and the window may go while it
+    // does: touch nothing of it afterwards unless it is still there
+    const QPointer<Form1> self(this);
+    QString fault;
+    try {
+        handler();
+        return;
+    } catch (const std::exception &error) {
+        fault = QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        fault = QStringLiteral("an unknown error");
+    }
+    if (!self)
+        return;
+    if (rendering)
+        Command3.setEnabled(true);
+    form.reportFault(fault);
+}
+
+void Form1::connectEvents()
+{
+    const auto bind = [this](auto *sender, auto signal, void (Form1::*handler)()) {
+        connect(sender, signal, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }, false); });
+    };
+    connect(&Command3, &Platform::CommandButton::Click, this,
+            [this] { guarded([this] { Command3_Click(); }, true); });
+    bind(&Command1, &Platform::CommandButton::Click, &Form1::Command1_Click);
+    bind(&Command2, &Platform::CommandButton::Click, &Form1::Command2_Click);
+    bind(&scrFocalLength, &Platform::ScrollBar::Change, &Form1::scrFocalLength_Change);
+    bind(&scrGamma, &Platform::ScrollBar::Change, &Form1::scrGamma_Change);
+    bind(&scrGamma, &Platform::ScrollBar::Scroll, &Form1::scrGamma_Scroll);
+    bind(&scrIntensity, &Platform::ScrollBar::Change, &Form1::scrIntensity_Change);
+    bind(&scrIntensity, &Platform::ScrollBar::Scroll, &Form1::scrIntensity_Scroll);
+    bind(&scrPhongCo, &Platform::ScrollBar::Change, &Form1::scrPhongCo_Change);
+    bind(&scrPhongCo, &Platform::ScrollBar::Scroll, &Form1::scrPhongCo_Scroll);
+    bind(&scrLatitude, &Platform::ScrollBar::Change, &Form1::scrLatitude_Change);
+    bind(&scrLatitude, &Platform::ScrollBar::Scroll, &Form1::scrLatitude_Scroll);
+    bind(&scrLongitude, &Platform::ScrollBar::Change, &Form1::scrLongitude_Change);
+    bind(&scrLongitude, &Platform::ScrollBar::Scroll, &Form1::scrLongitude_Scroll);
+    for (std::int16_t index = 0; index < std::int16_t(scrRGB.size()); ++index) {
+        connect(&scrRGB[index], &Platform::ScrollBar::Change, this,
+                [this, index] { guarded([this, index] { scrRGB_Change(index); }, false); });
+        connect(&scrRGB[index], &Platform::ScrollBar::Scroll, this,
+                [this, index] { guarded([this, index] { scrRGB_Scroll(index); }, false); });
+    }
+}
+
+void Form1::Form_Load()
+{
+    lensfactor = 1.0f;
+    const Graphics::Vector start = Graphics::MakeVector(0.0f, 0.0f, -1.0f);
+    lightpos.x = start.x;
+    lightpos.y = start.y;
+    lightpos.z = start.z;
+    lightpos.w = start.w;
+}

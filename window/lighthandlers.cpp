@@ -1,0 +1,127 @@
+// The light handlers: the latitude and longitude sliders name the light's
+// direction and shadow state and recompute lightpos; the colour sliders set
+// one channel each of the swatch's fill colour.
+#include "window/form1.h"
+
+#include "platform/numberformat.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// A whole number of degrees without its sign, then the degree mark.
+QString degrees(std::int16_t value)
+{
+    return Platform::formatWhole(std::abs(int(value))) + QLatin1Char('\'');
+}
+
+// The compass point the latitude names.
+QString compassPrefix(std::int16_t latitude)
+{
+    if (latitude == -180 || latitude == 180)
+        return QStringLiteral("Lighting Angle: S, ");
+    if (latitude < -90)
+        return QStringLiteral("Lighting Angle: SW, ");
+    if (latitude == -90)
+        return QStringLiteral("Lighting Angle: W, ");
+    if (latitude < 0)
+        return QStringLiteral("Lighting Angle: NW, ");
+    if (latitude == 0)
+        return QStringLiteral("Lighting Angle: N, ");
+    if (latitude < 90)
+        return QStringLiteral("Lighting Angle: NE, ");
+    if (latitude == 90)
+        return QStringLiteral("Lighting Angle: E, ");
+    return QStringLiteral("Lighting Angle: SE, ");
+}
+
+// Degrees to radians with 3.1415 for pi: the degrees as a float32, the
+// division and the product in double.
+double radians(std::int16_t degreesValue)
+{
+    return (double(static_cast<float>(degreesValue)) / 180.0) * 3.1415;
+}
+
+// The direction towards the light: z = -cos B, x = sin B * sin A,
+// y = sin B * cos A, each sine and cosine rounded to float32 first and each
+// product rounded once. The latitude is negated before it is converted.
+Graphics::Vector lightposFor(std::int16_t latitude, std::int16_t longitude)
+{
+    const double a = radians(static_cast<std::int16_t>(-latitude));
+    const double b = radians(longitude);
+    const float cosA = static_cast<float>(std::cos(a));
+    const float sinA = static_cast<float>(std::sin(a));
+    const float cosB = static_cast<float>(std::cos(b));
+    const float sinB = static_cast<float>(std::sin(b));
+    Graphics::Vector v = {0.0f, 0.0f, 0.0f, 0.0f};
+    v.z = -cosB;
+    v.x = static_cast<float>(double(sinB) * double(sinA));
+    v.y = static_cast<float>(double(sinB) * double(cosA));
+    return v;
+}
+
+} // namespace
+
+void Form1::scrLatitude_Change()
+{
+    const std::int16_t v = scrLatitude.Value();
+    Label1[0].setCaption(compassPrefix(v) + degrees(v));
+    ChangeLightpos();
+}
+
+void Form1::scrLatitude_Scroll()
+{
+    scrLatitude_Change();
+}
+
+void Form1::scrLongitude_Change()
+{
+    const std::int16_t v = scrLongitude.Value();
+    if (v == 0)
+        Label1[1].setCaption(QStringLiteral("Shadow: Fully Visible"));
+    else if (v == -180 || v == 180)
+        Label1[1].setCaption(QStringLiteral("Shadow: Occluded"));
+    else if (v < 0)
+        Label1[1].setCaption(QStringLiteral("Shadow: Beginning, ") + degrees(v));
+    else
+        Label1[1].setCaption(QStringLiteral("Shadow: Declining, ") + degrees(v));
+    ChangeLightpos();
+}
+
+void Form1::scrLongitude_Scroll()
+{
+    scrLongitude_Change();
+}
+
+void Form1::ChangeLightpos()
+{
+    // Write x, y and z; w keeps its 0
+    const Graphics::Vector v = lightposFor(scrLatitude.Value(), scrLongitude.Value());
+    lightpos.z = v.z;
+    lightpos.x = v.x;
+    lightpos.y = v.y;
+}
+
+void Form1::scrRGB_Change(std::int16_t Index)
+{
+    // Replace the one channel the slider holds; the other bytes survive the
+    // round trip unchanged
+    Graphics::Color c = Graphics::ColorFromLong(Shape1.FillColor());
+    if (Index >= 0 && Index < std::int16_t(scrRGB.size())) {
+        const float channel =
+            static_cast<float>(double(static_cast<float>(scrRGB[Index].Value())) / 255.0);
+        if (Index == 0)
+            c.r = channel;
+        else if (Index == 1)
+            c.g = channel;
+        else
+            c.b = channel;
+    }
+    Shape1.setFillColor(Graphics::ColorToLong(c));
+}
+
+void Form1::scrRGB_Scroll(std::int16_t Index)
+{
+    scrRGB_Change(Index);
+}
