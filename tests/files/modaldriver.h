@@ -2,7 +2,8 @@
 // timer: each step waits until the active modal widget is of its kind,
 // visible and active (typing earlier would be overwritten), acts on it, and
 // waits for it to close before the next step looks. A step not reached in
-// time closes every modal so that no test hangs, and shows as a failure.
+// time, or a dialog after the last step, closes every modal so that no test
+// hangs, and shows as a failure.
 #pragma once
 
 #include <QApplication>
@@ -42,7 +43,7 @@ public:
     }
 
     // True when every step ran and no modal had to be closed by force.
-    bool finished() const { return next == steps.size() && !timedOut; }
+    bool finished() const { return next == steps.size() && !timedOut && !unexpected; }
     QString failure() const
     {
         if (timedOut && next < steps.size())
@@ -54,6 +55,8 @@ public:
             return QStringLiteral("the last dialog answered did not close");
         if (next < steps.size())
             return QStringLiteral("only %1 of %2 steps ran").arg(next).arg(steps.size());
+        if (unexpected)
+            return QStringLiteral("a dialog came after the last step");
         return QString();
     }
 
@@ -95,11 +98,15 @@ private:
                 return checkDeadline();
             answered.clear();
         }
+        QWidget *modal = QApplication::activeModalWidget();
         if (next == steps.size()) {
-            timer.stop();
+            // A modal after the last step was not expected: close it.
+            if (modal && modal->isVisible()) {
+                unexpected = true;
+                closeAll();
+            }
             return;
         }
-        QWidget *modal = QApplication::activeModalWidget();
         if (!modal || !modal->inherits(steps[next].kind) || !modal->isVisible() || !modal->isActiveWindow())
             return checkDeadline();
         answered = modal;
@@ -115,6 +122,11 @@ private:
             return;
         timedOut = true;
         timer.stop();
+        closeAll();
+    }
+
+    static void closeAll()
+    {
         for (int i = 0; i < 8 && QApplication::activeModalWidget(); ++i) {
             QWidget *modal = QApplication::activeModalWidget();
             if (auto *dialog = qobject_cast<QDialog *>(modal))
@@ -130,4 +142,5 @@ private:
     QPointer<QWidget> answered;
     QDeadlineTimer deadline;
     bool timedOut = false;
+    bool unexpected = false;
 };
