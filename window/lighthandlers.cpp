@@ -4,8 +4,8 @@
 #include "window/form1.h"
 
 #include "platform/numberformat.h"
+#include "render/controls.h"
 
-#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -34,31 +34,6 @@ QString compassPrefix(std::int16_t latitude)
     if (latitude == 90)
         return QStringLiteral("Lighting Angle: E, ");
     return QStringLiteral("Lighting Angle: SE, ");
-}
-
-// Degrees to radians with 3.1415 for pi: the degrees as a float32, the
-// division and the product in double.
-double radians(std::int16_t degreesValue)
-{
-    return (double(static_cast<float>(degreesValue)) / 180.0) * 3.1415;
-}
-
-// The direction towards the light: z = -cos B, x = sin B * sin A,
-// y = sin B * cos A, each sine and cosine rounded to float32 first and each
-// product rounded once. The latitude is negated before it is converted.
-Graphics::Vector lightposFor(std::int16_t latitude, std::int16_t longitude)
-{
-    const double a = radians(static_cast<std::int16_t>(-latitude));
-    const double b = radians(longitude);
-    const float cosA = static_cast<float>(std::cos(a));
-    const float sinA = static_cast<float>(std::sin(a));
-    const float cosB = static_cast<float>(std::cos(b));
-    const float sinB = static_cast<float>(std::sin(b));
-    Graphics::Vector v = {0.0f, 0.0f, 0.0f, 0.0f};
-    v.z = -cosB;
-    v.x = static_cast<float>(double(sinB) * double(sinA));
-    v.y = static_cast<float>(double(sinB) * double(cosA));
-    return v;
 }
 
 } // namespace
@@ -97,7 +72,7 @@ void Form1::scrLongitude_Scroll()
 void Form1::ChangeLightpos()
 {
     // Write x, y and z; w keeps its 0
-    const Graphics::Vector v = lightposFor(scrLatitude.Value(), scrLongitude.Value());
+    const Graphics::Vector v = Render::lightposFor(scrLatitude.Value(), scrLongitude.Value());
     lightpos.z = v.z;
     lightpos.x = v.x;
     lightpos.y = v.y;

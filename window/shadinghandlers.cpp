@@ -3,8 +3,7 @@
 #include "window/form1.h"
 
 #include "platform/numberformat.h"
-
-#include <cmath>
+#include "render/controls.h"
 
 namespace {
 
@@ -13,18 +12,6 @@ namespace {
 float hundredths(std::int16_t value)
 {
     return static_cast<float>(double(static_cast<float>(value)) / 100.0);
-}
-
-// The lens factor of focal-length position v: 10^(q - 3) * (r + 2) / 20
-// with q and r the quotient and remainder of v / 18, both factors in double,
-// the product rounded once to float32.
-float lensFactorFor(std::int16_t v)
-{
-    const int r = v % 18;
-    const int q = v / 18;
-    const double decade = std::pow(10.0, double(q - 3));
-    const double mantissa = double(r + 2) / 20.0;
-    return static_cast<float>(decade * mantissa);
 }
 
 } // namespace
@@ -61,7 +48,7 @@ void Form1::scrPhongCo_Scroll()
 
 void Form1::scrFocalLength_Change()
 {
-    const float f = lensFactorFor(scrFocalLength.Value());
+    const float f = Render::lensFactorFor(scrFocalLength.Value());
     optFocus[0].setCaption(QStringLiteral("Lens Factor: ") + Platform::format5(f));
     lensfactor = f;
 }
