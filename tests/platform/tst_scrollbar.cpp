@@ -1,10 +1,8 @@
 #include "platform/form.h"
 #include "platform/scrollbar.h"
+#include "tests/platform/scrollbarparts.h"
 
-#include <QScrollBar>
 #include <QSignalSpy>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QtTest>
 
 #include <memory>
@@ -17,30 +15,6 @@ Q_DECLARE_METATYPE(Platform::Orientation)
 Q_DECLARE_METATYPE(QStyle::SubControl)
 
 namespace {
-
-QScrollBar *qtBar(const ScrollBar &bar)
-{
-    return qobject_cast<QScrollBar *>(bar.widget());
-}
-
-// Where the style draws a part of the bar right now.
-QRect partRect(const ScrollBar &bar, QStyle::SubControl part)
-{
-    QScrollBar *widget = qtBar(bar);
-    QStyleOptionSlider option;
-    option.initFrom(widget);
-    option.orientation = widget->orientation();
-    if (widget->orientation() == Qt::Horizontal)
-        option.state |= QStyle::State_Horizontal;
-    option.minimum = widget->minimum();
-    option.maximum = widget->maximum();
-    option.sliderPosition = widget->sliderPosition();
-    option.sliderValue = widget->value();
-    option.singleStep = widget->singleStep();
-    option.pageStep = widget->pageStep();
-    option.upsideDown = widget->invertedAppearance();
-    return widget->style()->subControlRect(QStyle::CC_ScrollBar, &option, part, widget);
-}
 
 // Records Value at every event, in order.
 struct EventLog {
@@ -213,7 +187,7 @@ void TestScrollBar::mouseOnArrowsAndTrough()
     const std::unique_ptr<ScrollBar> bar = makeBar(orientation);
     bar->setValue(std::int16_t(startValue));
     EventLog log(*bar);
-    const QRect target = partRect(*bar, part);
+    const QRect target = scrollBarPart(*bar, part);
     QVERIFY(!target.isEmpty());
     QTest::mouseClick(bar->widget(), Qt::LeftButton, Qt::NoModifier, target.center());
 
@@ -291,7 +265,7 @@ void TestScrollBar::dragScrollsThenChangesOnce()
     const std::unique_ptr<ScrollBar> bar = makeBar(orientation);
     EventLog log(*bar);
     QWidget *widget = bar->widget();
-    const QPoint grip = partRect(*bar, QStyle::SC_ScrollBarSlider).center();
+    const QPoint grip = scrollBarPart(*bar, QStyle::SC_ScrollBarSlider).center();
     const QPoint axis = orientation == Orientation::Horizontal ? QPoint(1, 0) : QPoint(0, 1);
 
     QTest::mousePress(widget, Qt::LeftButton, Qt::NoModifier, grip);
@@ -328,11 +302,11 @@ void TestScrollBar::verticalGrowsDownwards()
 {
     const std::unique_ptr<ScrollBar> bar = makeBar(Orientation::Vertical);
     bar->setValue(-180);
-    const QRect atMin = partRect(*bar, QStyle::SC_ScrollBarSlider);
+    const QRect atMin = scrollBarPart(*bar, QStyle::SC_ScrollBarSlider);
     bar->setValue(180);
-    const QRect atMax = partRect(*bar, QStyle::SC_ScrollBarSlider);
+    const QRect atMax = scrollBarPart(*bar, QStyle::SC_ScrollBarSlider);
     QVERIFY2(atMax.top() > atMin.bottom(), "the thumb should move down as Value grows");
-    QVERIFY(atMax.bottom() >= bar->widget()->height() - partRect(*bar, QStyle::SC_ScrollBarAddLine).height() - 1);
+    QVERIFY(atMax.bottom() >= bar->widget()->height() - scrollBarPart(*bar, QStyle::SC_ScrollBarAddLine).height() - 1);
 }
 
 QTEST_MAIN(TestScrollBar)
