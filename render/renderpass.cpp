@@ -43,6 +43,15 @@ float powerOf(double base, float exponent)
 
 } // namespace
 
+float nearerCrossing(const HitPair &hit)
+{
+    if (hit.t1 < 0.0f)
+        return hit.t2;
+    if (hit.t2 < 0.0f)
+        return hit.t1;
+    return hit.t2 < hit.t1 ? hit.t2 : hit.t1;
+}
+
 float findzoom(const float &focallength)
 {
     // Start with the edge ray at zoom 0.5 and a step of 0.5
@@ -108,15 +117,8 @@ PassResult renderPass(Host &host)
                 continue;
             }
 
-            // Take the nearer crossing ahead of the origin, t1 on a tie
-            float t;
-            if (hit.t1 < 0.0f)
-                t = hit.t2;
-            else if (hit.t2 < 0.0f)
-                t = hit.t1;
-            else
-                t = hit.t2 < hit.t1 ? hit.t2 : hit.t1;
-
+            // Find the hit point and the normal there
+            const float t = nearerCrossing(hit);
             const Vector pHit = Graphics::PointOnRay(ray, t);
             const Vector normal = Graphics::NormalAt(pHit, sphere);
 

@@ -26,6 +26,10 @@ enum class PassResult { Finished, Stopped };
 // again at the end, also when the pass stops early or a fault escapes.
 PassResult renderPass(Host &host);
 
+// The ray parameter a pass shades for a hit (t1 > 0 or t2 > 0): t2 when
+// t1 < 0, t1 when t2 < 0, otherwise the smaller of the two, t1 on a tie.
+float nearerCrossing(const Graphics::HitPair &hit);
+
 // The lens calibration: the zoom at which the edge ray from (0, 0, -f) along
 // (zoom, 0, f) grazes entry 0, found by 51 halving steps from 0.5.
 float findzoom(const float &focallength);
