@@ -2,8 +2,9 @@
 """Writes the seed corpus of the picture fuzz target into fuzz/corpus/: one
 tiny picture of each kind the texture loader meets (palette bitmaps of 1, 4
 and 8 bits, RLE4 and RLE8 with every escape, 16-, 24- and 32-bit bitmaps with
-and without bit masks, a top-down bitmap, a PNG with transparency and a GIF
-with a transparent colour). Run it again only to change the seeds."""
+and without bit masks, top-down bitmaps, a bitmap whose pixel offset points
+into its header, whole and cut short, a PNG with transparency and a GIF with
+a transparent colour). Run it again only to change the seeds."""
 
 import os
 import struct
@@ -28,7 +29,7 @@ def pad4(row):
     return row + b"\0" * (-len(row) % 4)
 
 
-def bitmap(bpp, rows, palette=(), compression=0, top_down=False, masks=()):
+def bitmap(bpp, rows, palette=(), compression=0, top_down=False, masks=(), offset=None):
     """rows: the pixel data exactly as stored in the file, top row first
     unless the caller already encoded it (RLE)."""
     if compression in (1, 2):
@@ -38,8 +39,9 @@ def bitmap(bpp, rows, palette=(), compression=0, top_down=False, masks=()):
         data = b"".join(pad4(r) for r in ordered)
     colour_table = b"".join(struct.pack("<BBBB", b, g, r, 0) for (r, g, b) in palette)
     mask_table = b"".join(struct.pack("<I", m) for m in masks)
-    offset = 14 + 40 + len(mask_table) + len(colour_table)
-    header = struct.pack("<2sIHHI", b"BM", offset + len(data), 0, 0, offset)
+    data_start = 14 + 40 + len(mask_table) + len(colour_table)
+    offset = data_start if offset is None else offset
+    header = struct.pack("<2sIHHI", b"BM", data_start + len(data), 0, 0, offset)
     info = struct.pack("<IiiHHIIiiII", 40, WIDTH, -HEIGHT if top_down else HEIGHT, 1, bpp,
                        compression, len(data), 2835, 2835, len(palette), 0)
     return header + info + mask_table + colour_table + data
@@ -164,6 +166,11 @@ def main():
         "rgb16-565.bmp": bitmap(16, rgb16_565(), compression=3, masks=(0xF800, 0x07E0, 0x001F)),
         "rgb24.bmp": bitmap(24, rgb24()),
         "rgb24-topdown.bmp": bitmap(24, rgb24(), top_down=True),
+        # The pixel offset points into the header: the pixels still follow it.
+        "rgb24-offset-in-header.bmp": bitmap(24, rgb24(), top_down=True, offset=44),
+        # The same, four bytes short: counted from the offset the file looks
+        # long enough, counted from the end of the header it is not.
+        "rgb24-offset-in-header-cut.bmp": bitmap(24, rgb24(), top_down=True, offset=44)[:-4],
         "rgb32.bmp": bitmap(32, rgb32(lambda x, y: 0)),
         "rgb32-bitfields.bmp": bitmap(32, rgb32(lambda x, y: 0), compression=3,
                                       masks=(0x00FF0000, 0x0000FF00, 0x000000FF)),
