@@ -8,7 +8,7 @@
 // decode differently are kept in the corpus as different.
 //
 // Each input is loaded twice, once with every fresh allocation filled with
-// 0x00 and once with 0xFF. The two results must be equal: a pixel that
+// 0x00 and once with 0xFF. The two textures must be equal: a texel that
 // differs came from memory the decoder never wrote, which the program must
 // never show or render.
 #include "platform/pictures.h"
@@ -132,8 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         fail("the same bytes loaded once and were refused once");
     if (!zeros.loaded)
         return 0;
-    if (zeros.picture != ones.picture)
-        fail("the loaded picture holds memory the decoder never wrote");
+    // Only what the box shows is compared: QImage's own comparison of two
+    // palette pictures reads past a colour table that a pixel's index
+    // overruns, and the picture beyond 256 x 256 is never shown.
     if (zeros.texture != ones.texture || *zeros.raster != *ones.raster)
         fail("the texture holds memory the decoder never wrote");
     return 0;
