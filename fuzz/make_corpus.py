@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of the picture fuzz target into fuzz/corpus/: one
 tiny picture of each kind the texture loader meets (palette bitmaps of 1, 4
-and 8 bits, RLE4 and RLE8 with every escape, 16-, 24- and 32-bit bitmaps with
-and without bit masks, top-down bitmaps, a bitmap whose pixel offset points
-into its header, whole and cut short, a PNG with transparency and a GIF with
-a transparent colour). Run it again only to change the seeds."""
+and 8 bits, RLE4 and RLE8 with every escape, RLE8 marked top-down, 16-, 24-
+and 32-bit bitmaps with and without bit masks, top-down bitmaps, a bitmap
+whose pixel offset points into its header, whole and cut short, a PNG with
+transparency and a GIF with a transparent colour). Run it again only to
+change the seeds."""
 
 import os
 import struct
@@ -162,6 +163,9 @@ def main():
                                        for y in range(HEIGHT)], PALETTE, top_down=True),
         "rle8.bmp": bitmap(8, rle8(), PALETTE, compression=1),
         "rle4.bmp": bitmap(4, rle4(), PALETTE + PALETTE, compression=2),
+        # Run-length data with a negative height, which the format does not
+        # allow: a reader may treat it as bottom-up or refuse it.
+        "rle8-topdown.bmp": bitmap(8, rle8(), PALETTE, compression=1, top_down=True),
         "rgb16-555.bmp": bitmap(16, rgb16_555()),
         "rgb16-565.bmp": bitmap(16, rgb16_565(), compression=3, masks=(0xF800, 0x07E0, 0x001F)),
         "rgb24.bmp": bitmap(24, rgb24()),
