@@ -10,9 +10,9 @@ using Platform::Orientation;
 
 namespace {
 
-// The icon the packaging folder provides, compiled in as a resource when it
-// exists; without it the window keeps the desktop's default icon.
-const char *const IconResource = ":/glomeron/glomeron.png";
+// The icon the packaging folder compiles in as a resource; a program linked
+// without it keeps the desktop's default icon.
+const char *const IconResource = ":/icons/glomeron.png";
 
 } // namespace
 
