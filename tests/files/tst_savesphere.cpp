@@ -1,139 +1,28 @@
 #include "files/filecommands.h"
-#include "platform/filedialog.h"
-#include "platform/form.h"
-#include "platform/picturebox.h"
-#include "platform/pictures.h"
+#include "filefixture.h"
 #include "modaldriver.h"
 #include "stderrcapture.h"
 
 #include <QDir>
-#include <QBuffer>
-#include <QFile>
-#include <QImageReader>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
 #include <unistd.h>
 
-namespace {
-
-constexpr std::int32_t ImageBackground = 0x00400000;
-constexpr std::int32_t TextureBackground = 0x00404000;
-constexpr qsizetype BitmapBytes = 196662; // 54 bytes of headers, 256 rows of 768
-
-// The two picture boxes and the dialog, as the window holds them.
-struct Window {
-    Platform::Form form{QStringLiteral("files"), 9000, 4500};
-    Platform::PictureBox picture2{form, {120, 120, 3840, 3840}, TextureBackground};
-    Platform::PictureBox picture1{form, {4200, 120, 3840, 3840}, ImageBackground};
-    Platform::FileDialog cdlg{form.widget()};
-
-    Window() { form.Show(); }
-};
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// A small picture with a different colour in every pixel.
-QImage pattern(int width, int height, int seed)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb((x * 37 + seed) % 256, (y * 59 + seed) % 256, (x * y + 3 * seed) % 256));
-    }
-    return image;
-}
-
-// A 24-bit bitmap header claiming the given size, with no pixel data.
-QByteArray bitmapHeader(qint32 width, qint32 height)
-{
-    QByteArray bytes(54, '\0');
-    auto put32 = [&bytes](int offset, quint32 value) {
-        for (int i = 0; i < 4; ++i)
-            bytes[offset + i] = char((value >> (8 * i)) & 0xFF);
-    };
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    put32(2, 54);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, quint32(width));
-    put32(22, quint32(height));
-    bytes[26] = 1;
-    bytes[28] = 24;
-    return bytes;
-}
-
-QByteArray bitmapBytes(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
-}
-
-// What a picture box of 256 x 256 shows of `picture` over `background`, for
-// opaque pictures.
-QImage shown(const QImage &picture, std::int32_t background)
-{
-    QImage expected(256, 256, QImage::Format_RGB32);
-    expected.fill(Platform::rgbFromColorLong(background));
-    for (int y = 0; y < std::min(picture.height(), 256); ++y) {
-        for (int x = 0; x < std::min(picture.width(), 256); ++x)
-            expected.setPixel(x, y, picture.pixel(x, y) | 0xFF000000u);
-    }
-    return expected;
-}
-
-// Reads a file that must be a 256 x 256 bitmap, whatever its name says.
-QImage readBitmap(const QString &path)
-{
-    QImageReader reader(path, "BMP");
-    reader.setDecideFormatFromContent(false);
-    return reader.read().convertToFormat(QImage::Format_RGB32);
-}
-
-// One line naming the action and the file, with a reason after it.
-void verifyOneFailureLine(const QString &text, const QString &action, const QString &path)
-{
-    QCOMPARE(text.count(QLatin1Char('\n')), 1);
-    QVERIFY2(text.endsWith(QLatin1Char('\n')), qPrintable(text));
-    const QString prefix = QStringLiteral("glomeron: cannot %1 \"%2\": ").arg(action, path);
-    QVERIFY2(text.startsWith(prefix), qPrintable(text));
-    QVERIFY2(text.size() > prefix.size() + 1, qPrintable(text));
-}
-
-} // namespace
-
-class TestFileCommands : public QObject
+class TestSaveSphere : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
     void init();
-    void cancelLoad();
     void cancelSave();
-    void loadTexture_data();
-    void loadTexture();
-    void badTextureLeavesTheBoxAlone_data();
-    void badTextureLeavesTheBoxAlone();
-    void folderIsNoTexture();
     void saveNewFile_data();
     void saveNewFile();
     void overwrite_data();
     void overwrite();
+    void danglingLinkAsksFirst();
     void failedSaveChangesNothing_data();
     void failedSaveChangesNothing();
 
@@ -143,41 +32,18 @@ private:
     std::unique_ptr<QTemporaryDir> folder;
 };
 
-void TestFileCommands::initTestCase()
+void TestSaveSphere::initTestCase()
 {
     Platform::FileDialog::setForceQtDialog(true);
 }
 
-void TestFileCommands::init()
+void TestSaveSphere::init()
 {
     folder = std::make_unique<QTemporaryDir>();
     QVERIFY(folder->isValid());
 }
 
-void TestFileCommands::cancelLoad()
-{
-    Window window;
-    const QImage before = window.picture2.image();
-    window.cdlg.FileName = path("kept.bmp");
-    QStringList filters;
-    ModalDriver driver;
-    driver.onFileDialog([&](QWidget *modal) {
-        filters = qobject_cast<QFileDialog *>(modal)->nameFilters();
-        ModalDriver::cancel(modal);
-    });
-    StderrCapture errors;
-    driver.start();
-    Files::Command1_Click(window.cdlg, window.picture2);
-
-    QVERIFY2(driver.finished(), qPrintable(driver.failure()));
-    QCOMPARE(errors.text(), QString());
-    QCOMPARE(filters, QStringList{"bitmaps (*.bmp)"});
-    QVERIFY(window.cdlg.CancelError);
-    QCOMPARE(window.cdlg.FileName, path("kept.bmp"));
-    QCOMPARE(window.picture2.image(), before);
-}
-
-void TestFileCommands::cancelSave()
+void TestSaveSphere::cancelSave()
 {
     Window window;
     QStringList filters;
@@ -198,99 +64,7 @@ void TestFileCommands::cancelSave()
     QVERIFY(QDir(folder->path()).isEmpty());
 }
 
-void TestFileCommands::loadTexture_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QImage>("picture");
-    QTest::addColumn<QByteArray>("format");
-
-    QTest::newRow("small bitmap") << "small.bmp" << pattern(5, 3, 1) << QByteArray("BMP");
-    QTest::newRow("exactly the box") << "full.bmp" << pattern(256, 256, 2) << QByteArray("BMP");
-    QTest::newRow("larger, cut at the box") << "large.bmp" << pattern(300, 270, 3) << QByteArray("BMP");
-    QTest::newRow("PNG typed by hand") << "texture.png" << pattern(40, 70, 4) << QByteArray("PNG");
-    QTest::newRow("blanks and umlauts in the path") << "grüne Äpfel und Öl.bmp" << pattern(9, 9, 5)
-                                                    << QByteArray("BMP");
-}
-
-void TestFileCommands::loadTexture()
-{
-    QFETCH(QString, name);
-    QFETCH(QImage, picture);
-    QFETCH(QByteArray, format);
-
-    QVERIFY(picture.save(path(name), format.constData()));
-    Window window;
-    ModalDriver driver;
-    driver.onFileDialog([&](QWidget *modal) { ModalDriver::typeFileName(modal, path(name)); });
-    StderrCapture errors;
-    driver.start();
-    Files::Command1_Click(window.cdlg, window.picture2);
-
-    QVERIFY2(driver.finished(), qPrintable(driver.failure()));
-    QCOMPARE(errors.text(), QString());
-    QCOMPARE(window.cdlg.FileName, path(name));
-    QCOMPARE(window.picture2.image(), shown(picture, TextureBackground));
-    QCOMPARE(window.picture2.Point(0.0f, 0.0f), Platform::colorLongFromRgb(picture.pixel(0, 0)));
-    QCOMPARE(window.picture2.Point(255.0f, 255.0f),
-             picture.width() >= 256 && picture.height() >= 256 ? Platform::colorLongFromRgb(picture.pixel(255, 255))
-                                                              : TextureBackground);
-}
-
-void TestFileCommands::badTextureLeavesTheBoxAlone_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("bytes"); // null: no file at all
-
-    const QByteArray good = bitmapBytes(pattern(16, 16, 6));
-    QTest::newRow("missing") << "missing.bmp" << QByteArray();
-    QTest::newRow("empty") << "empty.bmp" << QByteArray("");
-    QTest::newRow("truncated bitmap") << "truncated.bmp" << good.left(good.size() / 2);
-    QTest::newRow("header of 60000 x 60000") << "huge.bmp" << bitmapHeader(60000, 60000);
-    QTest::newRow("text named .bmp") << "notes.bmp" << QByteArray("This is not a picture.\n");
-    QTest::newRow("only the magic") << "magic.bmp" << QByteArray("BM");
-    QTest::newRow("umlauts and blanks, not a picture") << "Bäume im Wind.bmp" << QByteArray("plain text");
-}
-
-void TestFileCommands::badTextureLeavesTheBoxAlone()
-{
-    QFETCH(QString, name);
-    QFETCH(QByteArray, bytes);
-
-    if (!bytes.isNull())
-        QVERIFY(writeAll(path(name), bytes));
-    Window window;
-    const QImage texture = pattern(20, 10, 7);
-    QVERIFY(texture.save(path("texture.bmp"), "BMP"));
-    QVERIFY(Files::loadTexture(path("texture.bmp"), window.picture2));
-    const QImage before = window.picture2.image();
-    QCOMPARE(before, shown(texture, TextureBackground));
-
-    ModalDriver driver;
-    driver.onFileDialog([&](QWidget *modal) { ModalDriver::typeFileName(modal, path(name)); });
-    StderrCapture errors;
-    driver.start();
-    Files::Command1_Click(window.cdlg, window.picture2);
-
-    QVERIFY2(driver.finished(), qPrintable(driver.failure()));
-    verifyOneFailureLine(errors.text(), "load the texture from", path(name));
-    QCOMPARE(window.picture2.image(), before);
-    QCOMPARE(window.cdlg.FileName, path(name));
-}
-
-void TestFileCommands::folderIsNoTexture()
-{
-    // The dialog opens a folder instead of returning it, so this one is
-    // handed to the load step directly.
-    QVERIFY(QDir(folder->path()).mkdir("pictures.bmp"));
-    Window window;
-    const QImage before = window.picture2.image();
-    StderrCapture errors;
-    QVERIFY(!Files::loadTexture(path("pictures.bmp"), window.picture2));
-    verifyOneFailureLine(errors.text(), "load the texture from", path("pictures.bmp"));
-    QCOMPARE(window.picture2.image(), before);
-}
-
-void TestFileCommands::saveNewFile_data()
+void TestSaveSphere::saveNewFile_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("drawn");
@@ -303,7 +77,7 @@ void TestFileCommands::saveNewFile_data()
     QTest::newRow("blanks and umlauts") << "blaue Kugel für Jürgen.bmp" << true;
 }
 
-void TestFileCommands::saveNewFile()
+void TestSaveSphere::saveNewFile()
 {
     QFETCH(QString, name);
     QFETCH(bool, drawn);
@@ -339,7 +113,7 @@ void TestFileCommands::saveNewFile()
     QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
 }
 
-void TestFileCommands::overwrite_data()
+void TestSaveSphere::overwrite_data()
 {
     QTest::addColumn<QString>("name");
     // Each answer to the question: Yes, No, Cancel or Escape. After a No the
@@ -359,7 +133,7 @@ void TestFileCommands::overwrite_data()
     QTest::newRow("hidden file, Cancel") << ".hidden.bmp" << QStringList{"Cancel"} << "" << false;
 }
 
-void TestFileCommands::overwrite()
+void TestSaveSphere::overwrite()
 {
     QFETCH(QString, name);
     QFETCH(QStringList, answers);
@@ -430,7 +204,31 @@ void TestFileCommands::overwrite()
     QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden).size(), savedElsewhere ? 2 : 1);
 }
 
-void TestFileCommands::failedSaveChangesNothing_data()
+void TestSaveSphere::danglingLinkAsksFirst()
+{
+    // A link whose target is missing is a name that is taken all the same.
+    const QString link = path("link.bmp");
+    QVERIFY(QFile::link(path("gone.bmp"), link));
+    Window window;
+    int questions = 0;
+    ModalDriver driver;
+    driver.onFileDialog([&](QWidget *modal) { ModalDriver::typeFileName(modal, link); })
+        .onMessageBox([&](QWidget *modal) {
+            ++questions;
+            ModalDriver::press(modal, QMessageBox::Cancel);
+        });
+    StderrCapture errors;
+    driver.start();
+    Files::Command2_Click(window.cdlg, window.picture1, window.form.widget());
+
+    QVERIFY2(driver.finished(), qPrintable(driver.failure()));
+    QCOMPARE(errors.text(), QString());
+    QCOMPARE(questions, 1);
+    QCOMPARE(QFileInfo(link).symLinkTarget(), path("gone.bmp"));
+    QVERIFY(!QFileInfo::exists(path("gone.bmp")));
+}
+
+void TestSaveSphere::failedSaveChangesNothing_data()
 {
     QTest::addColumn<QString>("target");   // relative names are inside the folder
     QTest::addColumn<QString>("existing"); // what the target holds before, or null
@@ -442,7 +240,7 @@ void TestFileCommands::failedSaveChangesNothing_data()
     QTest::newRow("file in a place nothing can be created") << "/proc/version" << QString() << false;
 }
 
-void TestFileCommands::failedSaveChangesNothing()
+void TestSaveSphere::failedSaveChangesNothing()
 {
     QFETCH(QString, target);
     QFETCH(QString, existing);
@@ -484,5 +282,6 @@ void TestFileCommands::failedSaveChangesNothing()
     QCOMPARE(window.picture1.image(), image);
 }
 
-QTEST_MAIN(TestFileCommands)
-#include "tst_filecommands.moc"
+
+QTEST_MAIN(TestSaveSphere)
+#include "tst_savesphere.moc"

@@ -1,0 +1,115 @@
+// What the tests of the two file commands share: the window's two picture
+// boxes and its dialog, pictures made on the spot, and checks of the files
+// and of the line a failure writes.
+#pragma once
+
+#include "platform/filedialog.h"
+#include "platform/form.h"
+#include "platform/picturebox.h"
+#include "platform/pictures.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QtTest>
+
+#include <algorithm>
+#include <cstdint>
+
+constexpr std::int32_t ImageBackground = 0x00400000;
+constexpr std::int32_t TextureBackground = 0x00404000;
+constexpr qsizetype BitmapBytes = 196662; // 54 bytes of headers, 256 rows of 768
+
+// The two picture boxes and the dialog, as the window holds them.
+struct Window {
+    Platform::Form form{QStringLiteral("files"), 9000, 4500};
+    Platform::PictureBox picture2{form, {120, 120, 3840, 3840}, TextureBackground};
+    Platform::PictureBox picture1{form, {4200, 120, 3840, 3840}, ImageBackground};
+    Platform::FileDialog cdlg{form.widget()};
+
+    Window() { form.Show(); }
+};
+
+inline QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A small picture with a different colour in every pixel.
+inline QImage pattern(int width, int height, int seed)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb((x * 37 + seed) % 256, (y * 59 + seed) % 256, (x * y + 3 * seed) % 256));
+    }
+    return image;
+}
+
+// A 24-bit bitmap header claiming the given size, with no pixel data.
+inline QByteArray bitmapHeader(qint32 width, qint32 height)
+{
+    QByteArray bytes(54, '\0');
+    auto put32 = [&bytes](int offset, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[offset + i] = char((value >> (8 * i)) & 0xFF);
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(2, 54);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, quint32(width));
+    put32(22, quint32(height));
+    bytes[26] = 1;
+    bytes[28] = 24;
+    return bytes;
+}
+
+inline QByteArray bitmapBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
+
+// What a picture box of 256 x 256 shows of `picture` over `background`, for
+// opaque pictures.
+inline QImage shown(const QImage &picture, std::int32_t background)
+{
+    QImage expected(256, 256, QImage::Format_RGB32);
+    expected.fill(Platform::rgbFromColorLong(background));
+    for (int y = 0; y < std::min(picture.height(), 256); ++y) {
+        for (int x = 0; x < std::min(picture.width(), 256); ++x)
+            expected.setPixel(x, y, picture.pixel(x, y) | 0xFF000000u);
+    }
+    return expected;
+}
+
+// Reads a file that must be a 256 x 256 bitmap, whatever its name says.
+inline QImage readBitmap(const QString &path)
+{
+    QImageReader reader(path, "BMP");
+    reader.setDecideFormatFromContent(false);
+    return reader.read().convertToFormat(QImage::Format_RGB32);
+}
+
+// One line naming the action and the file, with a reason after it.
+inline void verifyOneFailureLine(const QString &text, const QString &action, const QString &path)
+{
+    QCOMPARE(text.count(QLatin1Char('\n')), 1);
+    QVERIFY2(text.endsWith(QLatin1Char('\n')), qPrintable(text));
+    const QString prefix = QStringLiteral("glomeron: cannot %1 \"%2\": ").arg(action, path);
+    QVERIFY2(text.startsWith(prefix), qPrintable(text));
+    QVERIFY2(text.size() > prefix.size() + 1, qPrintable(text));
+}
+
