@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of the picture fuzz target into fuzz/corpus/: one
 tiny picture of each kind the texture loader meets (palette bitmaps of 1, 4
-and 8 bits, RLE4 and RLE8 with every escape, RLE8 marked top-down, 16-, 24-
-and 32-bit bitmaps with and without bit masks, top-down bitmaps, a bitmap
-whose pixel offset points into its header, whole and cut short, a PNG with
-transparency and a GIF with a transparent colour). Run it again only to
-change the seeds."""
+and 8 bits, RLE4 and RLE8 with every escape, RLE4 promising a large picture,
+RLE8 marked top-down, 16-, 24- and 32-bit bitmaps with and without bit
+masks, top-down bitmaps, a bitmap whose pixel offset points into its header,
+whole and cut short, a PNG with transparency and a GIF with a transparent
+colour). Run it again only to change the seeds."""
 
 import os
 import struct
@@ -30,7 +30,8 @@ def pad4(row):
     return row + b"\0" * (-len(row) % 4)
 
 
-def bitmap(bpp, rows, palette=(), compression=0, top_down=False, masks=(), offset=None):
+def bitmap(bpp, rows, palette=(), compression=0, top_down=False, masks=(), offset=None,
+           size=(WIDTH, HEIGHT)):
     """rows: the pixel data exactly as stored in the file, top row first
     unless the caller already encoded it (RLE)."""
     if compression in (1, 2):
@@ -43,7 +44,8 @@ def bitmap(bpp, rows, palette=(), compression=0, top_down=False, masks=(), offse
     data_start = 14 + 40 + len(mask_table) + len(colour_table)
     offset = data_start if offset is None else offset
     header = struct.pack("<2sIHHI", b"BM", data_start + len(data), 0, 0, offset)
-    info = struct.pack("<IiiHHIIiiII", 40, WIDTH, -HEIGHT if top_down else HEIGHT, 1, bpp,
+    width, height = size
+    info = struct.pack("<IiiHHIIiiII", 40, width, -height if top_down else height, 1, bpp,
                        compression, len(data), 2835, 2835, len(palette), 0)
     return header + info + mask_table + colour_table + data
 
@@ -163,6 +165,9 @@ def main():
                                        for y in range(HEIGHT)], PALETTE, top_down=True),
         "rle8.bmp": bitmap(8, rle8(), PALETTE, compression=1),
         "rle4.bmp": bitmap(4, rle4(), PALETTE + PALETTE, compression=2),
+        # A few bytes of runs that promise 1281 x 40451 pixels: within the
+        # allocation limit, nearly all of them never written.
+        "rle4-large.bmp": bitmap(4, rle4(), PALETTE + PALETTE, compression=2, size=(1281, 40451)),
         # Run-length data with a negative height, which the format does not
         # allow: a reader may treat it as bottom-up or refuse it.
         "rle8-topdown.bmp": bitmap(8, rle8(), PALETTE, compression=1, top_down=True),
