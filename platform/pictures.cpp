@@ -1,0 +1,338 @@
+// Picture files: reading under a memory limit, refusing bitmaps whose pixel
+// data is cut short, laying a picture over a box's background, and writing
+// the image box atomically.
+#include "platform/pictures.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace Platform {
+
+namespace {
+
+constexpr qint64 AllocationLimitBytes = qint64(PictureAllocationLimitMB) * 1024 * 1024;
+
+PictureLoad refused(const QString &reason)
+{
+    return PictureLoad{QImage(), reason};
+}
+
+// Little-endian fields of a bitmap header, read without running off the end.
+class HeaderBytes
+{
+public:
+    explicit HeaderBytes(const QByteArray &bytes) : bytes(bytes) {}
+
+    bool has(qsizetype offset, qsizetype size) const { return offset + size <= bytes.size(); }
+    quint16 u16(qsizetype offset) const
+    {
+        return quint16(byte(offset) | byte(offset + 1) << 8);
+    }
+    quint32 u32(qsizetype offset) const
+    {
+        return quint32(byte(offset)) | quint32(byte(offset + 1)) << 8
+            | quint32(byte(offset + 2)) << 16 | quint32(byte(offset + 3)) << 24;
+    }
+    qint32 i32(qsizetype offset) const { return qint32(u32(offset)); }
+
+private:
+    quint32 byte(qsizetype offset) const { return quint8(bytes[offset]); }
+    const QByteArray &bytes;
+};
+
+enum class BitmapCompression { None, RunLength, Other };
+
+struct BitmapCheck {
+    QString error;    // empty when the bitmap may be decoded
+    BitmapCompression compression = BitmapCompression::None;
+};
+
+// Compares what a bitmap's headers promise with the bytes there are. Qt
+// would decode a bitmap whose pixel data is cut short into an image whose
+// missing rows are whatever memory held before, so such a file is refused.
+BitmapCheck checkBitmap(const QByteArray &bytes)
+{
+    const HeaderBytes header(bytes);
+    if (!header.has(14, 4))
+        return {QStringLiteral("the bitmap's header is cut short")};
+    const qint64 pixelOffset = header.u32(10);
+    const quint32 infoSize = header.u32(14);
+
+    // Read the size, depth and compression from either header layout
+    qint64 width = 0;
+    qint64 height = 0;
+    int bitCount = 0;
+    quint32 compression = 0;
+    quint32 dataSize = 0;
+    if (infoSize == 12) {
+        if (!header.has(14, 12))
+            return {QStringLiteral("the bitmap's header is cut short")};
+        width = header.u16(18);
+        height = header.u16(20);
+        bitCount = header.u16(24);
+    } else {
+        if (infoSize < 16 || !header.has(14, std::min<qint64>(infoSize, 40)))
+            return {QStringLiteral("the bitmap's header is cut short or damaged")};
+        width = header.i32(18);
+        height = header.i32(22);
+        bitCount = header.u16(28);
+        if (infoSize >= 20)
+            compression = header.u32(30);
+        if (infoSize >= 24)
+            dataSize = header.u32(34);
+    }
+    if (width <= 0 || height == 0)
+        return {QStringLiteral("the bitmap's header gives no picture size")};
+    if (pixelOffset < 14 + qint64(infoSize))
+        return {QStringLiteral("the bitmap's pixel data would overlap its header")};
+
+    BitmapCheck check;
+    switch (compression) {
+    case 0: // uncompressed
+    case 3: // bit fields
+    case 6: // bit fields with alpha
+    {
+        if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24
+            && bitCount != 32)
+            return {QStringLiteral("the bitmap has %1 bits per pixel, a depth this program does not read")
+                        .arg(bitCount)};
+
+        // Every row is padded to a multiple of four bytes; compare by
+        // division so that no product can overflow
+        const qint64 stride = (width * bitCount + 31) / 32 * 4;
+        const qint64 available = bytes.size() - pixelOffset;
+        if (available < 0 || (stride > 0 && std::abs(height) > available / stride))
+            check.error = QStringLiteral("the bitmap is cut short: its header promises more "
+                                         "pixel data than the file holds");
+        break;
+    }
+    case 1: // 8-bit run-length
+    case 2: // 4-bit run-length
+        check.compression = BitmapCompression::RunLength;
+        if (pixelOffset + qint64(dataSize) > bytes.size())
+            check.error = QStringLiteral("the bitmap is cut short: its header promises more "
+                                         "compressed data than the file holds");
+        break;
+    default:
+        check.compression = BitmapCompression::Other;
+        break;
+    }
+    return check;
+}
+
+// Decodes into an image that is allocated and filled with `fill` before the
+// decoder runs, so a pixel the decoder skips holds that byte rather than
+// stale memory. Null when the picture cannot be read; *error says why.
+QImage decodeFilled(const QByteArray &bytes, unsigned char fill, QString *error)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader::setAllocationLimit(PictureAllocationLimitMB);
+    QImageReader reader(&buffer);
+
+    // Allocate the image the decoder would make, within the limit
+    QImage image;
+    const QSize size = reader.size();
+    const QImage::Format format = reader.imageFormat();
+    if (size.isValid() && format != QImage::Format_Invalid) {
+        const qint64 rowBytes = (qint64(size.width()) * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32 * 4;
+        if (rowBytes * size.height() > AllocationLimitBytes) {
+            *error = QStringLiteral("the picture is too large: it would take more than %1 MB")
+                         .arg(PictureAllocationLimitMB);
+            return QImage();
+        }
+        image = QImage(size, format);
+        if (image.isNull()) {
+            *error = QStringLiteral("not enough memory for the picture");
+            return QImage();
+        }
+        std::memset(image.bits(), fill, size_t(image.sizeInBytes()));
+    }
+
+    // Decode into it
+    if (!reader.read(&image)) {
+        if (reader.error() == QImageReader::UnsupportedFormatError)
+            *error = QStringLiteral("not a picture in a format this program reads");
+        else
+            *error = QStringLiteral("the picture cannot be decoded (%1)").arg(reader.errorString());
+        return QImage();
+    }
+    return image;
+}
+
+// Qt leaves the pixels that a run-length stream skips (by a delta or an early
+// end of line or bitmap) unwritten. Decoding twice over different fillings
+// finds them: a pixel that differs was never written, and becomes transparent,
+// so the box's background shows there.
+QImage decodeRunLength(const QByteArray &bytes, QString *error)
+{
+    const QImage zeros = decodeFilled(bytes, 0x00, error);
+    if (zeros.isNull() || zeros.format() != QImage::Format_Indexed8)
+        return zeros;
+    const QImage ones = decodeFilled(bytes, 0xFF, error);
+    if (ones.isNull())
+        return ones;
+
+    QImage picture = zeros.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        const uchar *first = zeros.constScanLine(y);
+        const uchar *second = ones.constScanLine(y);
+        QRgb *out = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if (first[x] != second[x])
+                out[x] = qRgba(0, 0, 0, 0);
+        }
+    }
+    return picture;
+}
+
+} // namespace
+
+PictureLoad loadPicture(const QString &path)
+{
+    // Refuse what is not a readable regular file, and files beyond the limit
+    const QFileInfo info(path);
+    if (!info.exists())
+        return refused(QStringLiteral("no such file"));
+    if (info.isDir())
+        return refused(QStringLiteral("it is a folder, not a file"));
+    if (!info.isFile())
+        return refused(QStringLiteral("it is not a regular file"));
+    if (info.size() > AllocationLimitBytes)
+        return refused(QStringLiteral("the file is larger than %1 MB").arg(PictureAllocationLimitMB));
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return refused(QStringLiteral("cannot open it: %1").arg(file.errorString()));
+    const QByteArray bytes = file.read(AllocationLimitBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return refused(QStringLiteral("cannot read it: %1").arg(file.errorString()));
+    if (bytes.size() > AllocationLimitBytes)
+        return refused(QStringLiteral("the file is larger than %1 MB").arg(PictureAllocationLimitMB));
+    return loadPicture(bytes);
+}
+
+PictureLoad loadPicture(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return refused(QStringLiteral("the file is empty"));
+
+    // Check a bitmap's headers against its length before Qt decodes it
+    BitmapCompression compression = BitmapCompression::None;
+    if (bytes.startsWith("BM")) {
+        const BitmapCheck check = checkBitmap(bytes);
+        if (!check.error.isEmpty())
+            return refused(check.error);
+        compression = check.compression;
+    }
+
+    QString error;
+    const QImage picture = compression == BitmapCompression::RunLength
+        ? decodeRunLength(bytes, &error)
+        : decodeFilled(bytes, 0x00, &error);
+    if (picture.isNull())
+        return refused(error);
+    return PictureLoad{picture, QString()};
+}
+
+QImage composeTexture(const QImage &picture, std::int32_t background)
+{
+    // Fill the box with its background colour
+    QImage texture(Render::ImageSize, Render::ImageSize, QImage::Format_RGB32);
+    texture.fill(rgbFromColorLong(background));
+    if (picture.isNull())
+        return texture;
+
+    // Blend the part of the picture that falls inside the box, unscaled:
+    // each channel (picture * alpha + background * (255 - alpha)) / 255,
+    // rounded to nearest (the quotient is never a half)
+    const int width = std::min(picture.width(), Render::ImageSize);
+    const int height = std::min(picture.height(), Render::ImageSize);
+    const QImage source = picture.copy(0, 0, width, height).convertToFormat(QImage::Format_ARGB32);
+    const QRgb under = rgbFromColorLong(background);
+    for (int y = 0; y < height; ++y) {
+        const QRgb *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        QRgb *out = reinterpret_cast<QRgb *>(texture.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const int alpha = qAlpha(in[x]);
+            const auto blend = [alpha](int over, int below) {
+                return (over * alpha + below * (255 - alpha) + 127) / 255;
+            };
+            out[x] = qRgb(blend(qRed(in[x]), qRed(under)), blend(qGreen(in[x]), qGreen(under)),
+                          blend(qBlue(in[x]), qBlue(under)));
+        }
+    }
+    return texture;
+}
+
+Render::Raster rasterFromImage(const QImage &image)
+{
+    Render::Raster raster(0);
+    const QImage source = image.convertToFormat(QImage::Format_RGB32);
+    const int width = std::min(source.width(), Render::ImageSize);
+    const int height = std::min(source.height(), Render::ImageSize);
+    for (int y = 0; y < height; ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        for (int x = 0; x < width; ++x)
+            raster.setPixel(x, y, colorLongFromRgb(line[x]));
+    }
+    return raster;
+}
+
+QImage imageFromRaster(const Render::Raster &raster)
+{
+    QImage image(Render::ImageSize, Render::ImageSize, QImage::Format_RGB32);
+    for (int y = 0; y < Render::ImageSize; ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < Render::ImageSize; ++x)
+            line[x] = rgbFromColorLong(raster.pixel(x, y));
+    }
+    return image;
+}
+
+namespace {
+
+// Writes to a temporary file beside the target and renames it over the
+// target only once everything is written.
+bool saveAtomically(const QImage &image, const QString &path, const char *format, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("cannot create it: %1").arg(file.errorString());
+        return false;
+    }
+    QImageWriter writer(&file, format);
+    if (!writer.write(image.convertToFormat(QImage::Format_RGB32))) {
+        *error = QStringLiteral("cannot write it: %1").arg(writer.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *error = QStringLiteral("cannot write it: %1").arg(file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool saveBitmap(const QImage &image, const QString &path, QString *error)
+{
+    return saveAtomically(image, path, "BMP", error);
+}
+
+bool savePng(const QImage &image, const QString &path, QString *error)
+{
+    return saveAtomically(image, path, "PNG", error);
+}
+
+} // namespace Platform

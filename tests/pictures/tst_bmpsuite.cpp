@@ -1,0 +1,60 @@
+// A public corpus of good, questionable and bad bitmaps: the good ones all
+// load, the bad ones are refused or load, and none crashes, hangs or shows
+// memory the decoder never wrote.
+#include "platform/pictures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+class TestBmpSuite : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void corpus_data();
+    void corpus();
+};
+
+void TestBmpSuite::corpus_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("mustLoad");
+    const QDir suite(QStringLiteral(BMPSUITE_DIR));
+    if (!suite.exists())
+        QSKIP("the bitmap corpus is not beside this checkout");
+    int files = 0;
+    for (const QString &folder : {QStringLiteral("g"), QStringLiteral("q"), QStringLiteral("b")}) {
+        const QDir dir(suite.filePath(folder));
+        for (const QString &name : dir.entryList({QStringLiteral("*.bmp")}, QDir::Files, QDir::Name)) {
+            QTest::newRow(qPrintable(folder + QLatin1Char('/') + name)) << dir.filePath(name) << (folder == QLatin1String("g"));
+            ++files;
+        }
+    }
+    QVERIFY(files > 60);
+}
+
+void TestBmpSuite::corpus()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, mustLoad);
+    const Platform::PictureLoad load = Platform::loadPicture(path);
+    if (mustLoad)
+        QVERIFY2(load.ok(), qPrintable(load.error));
+    if (!load.ok()) {
+        QVERIFY(!load.error.isEmpty());
+        return;
+    }
+
+    // What loads is the same each time: no pixel comes from stale memory
+    const QImage texture = Platform::composeTexture(load.picture, 0x00404000);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QImage before(256, 256, QImage::Format_ARGB32);
+        const Platform::PictureLoad again = Platform::loadPicture(path);
+        QVERIFY(again.ok());
+        QVERIFY(Platform::composeTexture(again.picture, 0x00404000) == texture);
+    }
+}
+
+QTEST_MAIN(TestBmpSuite)
+#include "tst_bmpsuite.moc"
