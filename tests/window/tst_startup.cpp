@@ -2,6 +2,8 @@
 #include "../floatbits.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QIcon>
 #include <QPixmap>
 #include <QWidget>
 #include <QtTest>
@@ -47,6 +49,7 @@ private slots:
     void boxesShowTheirBackgrounds();
     void tabOrder();
     void formLoadSetsOnlyTheWindowValues();
+    void icon();
 
 private:
     std::unique_ptr<Form1> form;
@@ -260,6 +263,19 @@ void TestStartup::formLoadSetsOnlyTheWindowValues()
     COMPARE_BITS(form->lightpos.w, 0.0f);
     QCOMPARE(form->Label4.Caption(), QStringLiteral("untouched"));
     QCOMPARE(form->optFocus[0].Caption(), QStringLiteral("Lens Factor: 1.00000"));
+}
+
+void TestStartup::icon()
+{
+    const QString resource = QStringLiteral(":/icons/glomeron.png");
+    if (!QFile::exists(resource))
+        QSKIP("built without the packaging folder's icon");
+    const QIcon icon = form->form.widget()->windowIcon();
+    QVERIFY(!icon.isNull());
+    // Compared premultiplied: a transparent pixel's colour does not survive
+    const QImage expected = QImage(resource).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage shown = icon.pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QCOMPARE(shown, expected);
 }
 
 QTEST_MAIN(TestStartup)
