@@ -139,13 +139,14 @@ QImage decodeFilled(const QByteArray &bytes, unsigned char fill, QString *error)
     QImageReader::setAllocationLimit(PictureAllocationLimitMB);
     QImageReader reader(&buffer);
 
-    // Allocate the image the decoder would make, within the limit
+    // Allocate the image the decoder would make. Qt would not check the limit
+    // on an image it is handed, so check it here as Qt does: four bytes a
+    // pixel, whatever the format
     QImage image;
     const QSize size = reader.size();
     const QImage::Format format = reader.imageFormat();
     if (size.isValid() && format != QImage::Format_Invalid) {
-        const qint64 rowBytes = (qint64(size.width()) * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32 * 4;
-        if (rowBytes * size.height() > AllocationLimitBytes) {
+        if (qint64(size.width()) * size.height() * 4 > AllocationLimitBytes) {
             *error = QStringLiteral("the picture is too large: it would take more than %1 MB")
                          .arg(PictureAllocationLimitMB);
             return QImage();
@@ -171,28 +172,52 @@ QImage decodeFilled(const QByteArray &bytes, unsigned char fill, QString *error)
 
 // Qt leaves the pixels that a run-length stream skips (by a delta or an early
 // end of line or bitmap) unwritten. Decoding twice over different fillings
-// finds them: a pixel that differs was never written, and becomes transparent,
-// so the box's background shows there.
+// finds them: a pixel that differs was never written, and becomes
+// transparent, so the box's background shows there. The skipped pixels take
+// a transparent colour-table entry of their own, which keeps the picture at
+// one byte a pixel; only a full colour table needs the picture as ARGB32.
+// Calls mark(x, y) for every pixel on which two decodes of the same picture
+// disagree.
+template<typename Mark>
+void forEachSkipped(const QImage &zeros, const QImage &ones, Mark mark)
+{
+    for (int y = 0; y < zeros.height(); ++y) {
+        const uchar *first = zeros.constScanLine(y);
+        const uchar *second = ones.constScanLine(y);
+        for (int x = 0; x < zeros.width(); ++x) {
+            if (first[x] != second[x])
+                mark(x, y);
+        }
+    }
+}
+
 QImage decodeRunLength(const QByteArray &bytes, QString *error)
 {
-    const QImage zeros = decodeFilled(bytes, 0x00, error);
-    if (zeros.isNull() || zeros.format() != QImage::Format_Indexed8)
-        return zeros;
+    QImage picture = decodeFilled(bytes, 0x00, error);
+    if (picture.isNull() || picture.format() != QImage::Format_Indexed8)
+        return picture;
     const QImage ones = decodeFilled(bytes, 0xFF, error);
     if (ones.isNull())
         return ones;
 
-    QImage picture = zeros.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < picture.height(); ++y) {
-        const uchar *first = zeros.constScanLine(y);
-        const uchar *second = ones.constScanLine(y);
-        QRgb *out = reinterpret_cast<QRgb *>(picture.scanLine(y));
-        for (int x = 0; x < picture.width(); ++x) {
-            if (first[x] != second[x])
-                out[x] = qRgba(0, 0, 0, 0);
-        }
+    // Give the skipped pixels a transparent colour of their own
+    QList<QRgb> colors = picture.colorTable();
+    if (colors.size() < 256) {
+        const uchar skipped = uchar(colors.size());
+        colors.append(qRgba(0, 0, 0, 0));
+        picture.setColorTable(colors);
+        // In place: each pixel is compared before it is marked
+        forEachSkipped(picture, ones, [&picture, skipped](int x, int y) { picture.scanLine(y)[x] = skipped; });
+        return picture;
     }
-    return picture;
+
+    // A full colour table has no room: make them transparent in ARGB32,
+    // which the limit checked above allows
+    QImage full = picture.convertToFormat(QImage::Format_ARGB32);
+    forEachSkipped(picture, ones, [&full](int x, int y) {
+        reinterpret_cast<QRgb *>(full.scanLine(y))[x] = qRgba(0, 0, 0, 0);
+    });
+    return full;
 }
 
 } // namespace

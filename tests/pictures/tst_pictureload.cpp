@@ -76,6 +76,7 @@ private slots:
     void initTestCase();
     void bitmapKinds_data();
     void bitmapKinds();
+    void runLengthSkipsShowTheBackground_data();
     void runLengthSkipsShowTheBackground();
     void refusedBytes_data();
     void refusedBytes();
@@ -163,8 +164,16 @@ void TestPictureLoad::bitmapKinds()
     }
 }
 
+void TestPictureLoad::runLengthSkipsShowTheBackground_data()
+{
+    QTest::addColumn<int>("paletteSize");
+    QTest::newRow("room in the colour table") << 8;
+    QTest::newRow("full colour table") << 256;
+}
+
 void TestPictureLoad::runLengthSkipsShowTheBackground()
 {
+    QFETCH(int, paletteSize);
     // Row 0 (the last in the file) ends early; row 1 jumps two pixels ahead
     // with a delta; the bitmap ends before row 3 (the top) is drawn. Skipped
     // pixels are transparent, so the texture box's background shows there.
@@ -174,7 +183,7 @@ void TestPictureLoad::runLengthSkipsShowTheBackground()
     data.append("\x03\x03", 2).append("\0\0", 2);                      // row 1: three of colour 3
     data.append("\0\x01", 2);                                          // end: row 0 never drawn
     const Platform::PictureLoad load =
-        Platform::loadPicture(bitmapFile({.bitCount = 8, .compression = 1, .paletteSize = 8}, data));
+        Platform::loadPicture(bitmapFile({.bitCount = 8, .compression = 1, .paletteSize = paletteSize}, data));
     QVERIFY2(load.ok(), qPrintable(load.error));
 
     const QImage texture = Platform::composeTexture(load.picture, 0x00404000);
@@ -211,6 +220,11 @@ void TestPictureLoad::refusedBytes_data()
         << bitmapFile({.pixelOffset = 100000}, rows24) << "cut short";
     QTest::newRow("pixel offset inside the header")
         << bitmapFile({.pixelOffset = 14}, rows24 + rows24) << "overlap";
+    // Qt's own limit counts four bytes a pixel: 4097 x 8192 x 4 is just over 128 MB
+    QTest::newRow("tiny run-length bitmap just over the limit")
+        << bitmapFile({.bitCount = 4, .compression = 2, .width = 4097, .height = 8192, .paletteSize = 16},
+                      QByteArray("\0\1", 2))
+        << "too large";
     QTest::newRow("zero width") << bitmapFile({.width = 0}, rows24) << "size";
     QImage noise(64, 64, QImage::Format_RGB32);
     for (int y = 0; y < 64; ++y) {
