@@ -12,6 +12,11 @@ else()
     set(CMAKE_INSTALL_FULL_DATADIR "${CMAKE_INSTALL_PREFIX}/${GLOMERON_DATADIR}")
 endif()
 
+# One scratch folder per destination, so that two installs at once (a test
+# and cpack, say) never share a half-written file.
+string(MD5 destinationKey "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+set(GLOMERON_WORK_DIR "${GLOMERON_WORK_DIR}/${destinationKey}")
+
 function(glomeron_install_compressed source destination)
     get_filename_component(name "${source}" NAME)
     set(filled "${GLOMERON_WORK_DIR}/${name}")
