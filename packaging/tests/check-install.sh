@@ -62,6 +62,12 @@ if [ -f "$desktop" ]; then
         fail "the desktop entry names icon '$icon_name', which is not installed"
 fi
 
+# The metainfo, the desktop entry and the icons agree with each other as installed.
+if command -v appstreamcli >/dev/null; then
+    appstreamcli validate-tree --no-net --pedantic "$root" >"$2/validate-tree.log" 2>&1 ||
+        fail "appstreamcli validate-tree: $(cat "$2/validate-tree.log")"
+fi
+
 # The installed renderer runs from its new place and draws with an installed texture.
 if [ -x "$prefix/bin/glomeron-render" ]; then
     "$prefix/bin/glomeron-render" --help >/dev/null || fail "glomeron-render --help failed"
