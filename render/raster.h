@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 
 namespace Render {
@@ -16,7 +15,12 @@ inline int pixelIndex(float coordinate) noexcept
 {
     if (!(coordinate >= -0.5f && coordinate <= 255.5f))
         return -1;
-    const int index = static_cast<int>(std::nearbyint(coordinate));
+
+    // Round to a whole number, halves to even, without a library call: added
+    // to 1.5 * 2^23 the coordinate lands where float32 holds only whole
+    // numbers, and the sum's even magic keeps the tie rule of the coordinate
+    const float rounded = (coordinate + 0x1.8p23f) - 0x1.8p23f;
+    const int index = static_cast<int>(rounded);
     return index >= 0 && index < ImageSize ? index : -1;
 }
 
