@@ -76,6 +76,8 @@ private slots:
     void outputFormat();
     void sameImageAsAHeadlessPass_data();
     void sameImageAsAHeadlessPass();
+    void texturesInPluginFormats_data();
+    void texturesInPluginFormats();
 
 private:
     QTemporaryDir dir;
@@ -250,6 +252,33 @@ void TestGlomeronRender::sameImageAsAHeadlessPass()
     const Platform::PictureLoad load = Platform::loadPicture(output);
     QVERIFY2(load.ok(), qPrintable(load.error));
     QVERIFY(Platform::rasterFromImage(load.picture) == host->image);
+}
+
+void TestGlomeronRender::texturesInPluginFormats_data()
+{
+    // Formats Qt reads through plugins, which load without an application
+    // object
+    QTest::addColumn<QString>("name");
+    QTest::newRow("JPEG") << "texture.jpg";
+    QTest::newRow("icon") << "texture.ico";
+}
+
+void TestGlomeronRender::texturesInPluginFormats()
+{
+    QFETCH(QString, name);
+    const QString texture = dir.filePath(name);
+    QVERIFY(coordinatePicture().copy(0, 0, 64, 64).save(texture));
+    const QString output = dir.filePath(QStringLiteral("from plugin.bmp"));
+    const Run run = runRender({QStringLiteral("--texture"), texture, QStringLiteral("--phong"), QStringLiteral("0"), output});
+    QCOMPARE(run.exitCode, 0);
+
+    // The picture's colours reach the sphere: the middle shows the box's
+    // background, while pixel (30, 60) reads texel (57, 60), inside the
+    // 64 x 64 picture
+    const Platform::PictureLoad load = Platform::loadPicture(output);
+    QVERIFY2(load.ok(), qPrintable(load.error));
+    QCOMPARE(load.picture.pixel(128, 128), Platform::rgbFromColorLong(Render::TextureBackground));
+    QVERIFY(load.picture.pixel(30, 60) != Platform::rgbFromColorLong(Render::TextureBackground));
 }
 
 QTEST_GUILESS_MAIN(TestGlomeronRender)
