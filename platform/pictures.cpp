@@ -170,12 +170,6 @@ QImage decodeFilled(const QByteArray &bytes, unsigned char fill, QString *error)
     return image;
 }
 
-// Qt leaves the pixels that a run-length stream skips (by a delta or an early
-// end of line or bitmap) unwritten. Decoding twice over different fillings
-// finds them: a pixel that differs was never written, and becomes
-// transparent, so the box's background shows there. The skipped pixels take
-// a transparent colour-table entry of their own, which keeps the picture at
-// one byte a pixel; only a full colour table needs the picture as ARGB32.
 // Calls mark(x, y) for every pixel on which two decodes of the same picture
 // disagree.
 template<typename Mark>
@@ -191,6 +185,12 @@ void forEachSkipped(const QImage &zeros, const QImage &ones, Mark mark)
     }
 }
 
+// Qt leaves the pixels that a run-length stream skips (by a delta or an early
+// end of line or bitmap) unwritten. Decoding twice over different fillings
+// finds them: a pixel that differs was never written, and becomes
+// transparent, so the box's background shows there. The skipped pixels take
+// a transparent colour-table entry of their own, which keeps the picture at
+// one byte a pixel; only a full colour table needs the picture as ARGB32.
 QImage decodeRunLength(const QByteArray &bytes, QString *error)
 {
     QImage picture = decodeFilled(bytes, 0x00, error);
@@ -218,6 +218,14 @@ QImage decodeRunLength(const QByteArray &bytes, QString *error)
         reinterpret_cast<QRgb *>(full.scanLine(y))[x] = qRgba(0, 0, 0, 0);
     });
     return full;
+}
+
+// One channel of a picture over the background: (over * alpha + below *
+// (255 - alpha)) / 255 rounded to nearest, in integers; the quotient is never
+// a half, 255 being odd.
+int blendChannel(int over, int below, int alpha)
+{
+    return (over * alpha + below * (255 - alpha) + 127) / 255;
 }
 
 } // namespace
@@ -277,9 +285,8 @@ QImage composeTexture(const QImage &picture, std::int32_t background)
     if (picture.isNull())
         return texture;
 
-    // Blend the part of the picture that falls inside the box, unscaled:
-    // each channel (picture * alpha + background * (255 - alpha)) / 255,
-    // rounded to nearest (the quotient is never a half)
+    // Blend the part of the picture that falls inside the box over it,
+    // unscaled
     const int width = std::min(picture.width(), Render::ImageSize);
     const int height = std::min(picture.height(), Render::ImageSize);
     const QImage source = picture.copy(0, 0, width, height).convertToFormat(QImage::Format_ARGB32);
@@ -289,11 +296,9 @@ QImage composeTexture(const QImage &picture, std::int32_t background)
         QRgb *out = reinterpret_cast<QRgb *>(texture.scanLine(y));
         for (int x = 0; x < width; ++x) {
             const int alpha = qAlpha(in[x]);
-            const auto blend = [alpha](int over, int below) {
-                return (over * alpha + below * (255 - alpha) + 127) / 255;
-            };
-            out[x] = qRgb(blend(qRed(in[x]), qRed(under)), blend(qGreen(in[x]), qGreen(under)),
-                          blend(qBlue(in[x]), qBlue(under)));
+            out[x] = qRgb(blendChannel(qRed(in[x]), qRed(under), alpha),
+                          blendChannel(qGreen(in[x]), qGreen(under), alpha),
+                          blendChannel(qBlue(in[x]), qBlue(under), alpha));
         }
     }
     return texture;
