@@ -8,7 +8,7 @@ namespace Platform {
 
 void DoEvents()
 {
-    updatePictureBoxes();
+    repaintPictureBoxes();
     QCoreApplication::processEvents();
 }
 

@@ -3,8 +3,8 @@
 
 namespace Platform {
 
-// Asks the picture boxes to repaint what was drawn into them, then handles
-// every pending event (any handler of the window may run inside) and returns.
+// Repaints what was drawn into the picture boxes, then handles every pending
+// event (any handler of the window may run inside) and returns.
 void DoEvents();
 
 } // namespace Platform

@@ -1,13 +1,12 @@
 #include "platform/picturebox.h"
 
 #include "platform/form.h"
-#include "platform/pictures.h"
-#include "render/raster.h"
 
+#include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QWidget>
 
-#include <algorithm>
 #include <vector>
 
 namespace Platform {
@@ -16,132 +15,132 @@ namespace {
 
 constexpr int AreaSize = Render::ImageSize;
 
-} // namespace
-
-class PictureWidget : public QWidget
+// Boxes with pixels set and not yet repainted.
+std::vector<PictureBox *> &pendingBoxes()
 {
-public:
-    PictureWidget(QWidget *parent, std::int32_t backColor);
-    ~PictureWidget() override;
-
-    // Notes that a pixel changed, and makes sure a repaint is asked for.
-    void markSet(int column, int row);
-
-    // Asks for a repaint of the pixels set since the last call.
-    void flush();
-
-    QImage image;
-    const std::int32_t backColor;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QRect pending;
-};
-
-namespace {
-
-// Boxes with pixels set but no repaint asked for yet.
-std::vector<PictureWidget *> &pendingBoxes()
-{
-    static std::vector<PictureWidget *> boxes;
+    static std::vector<PictureBox *> boxes;
     return boxes;
 }
 
-void forget(PictureWidget *box)
+void forget(PictureBox *box)
 {
-    std::vector<PictureWidget *> &boxes = pendingBoxes();
+    std::vector<PictureBox *> &boxes = pendingBoxes();
     boxes.erase(std::remove(boxes.begin(), boxes.end(), box), boxes.end());
 }
 
 } // namespace
 
-PictureWidget::PictureWidget(QWidget *parent, std::int32_t backColor)
-    : QWidget(parent)
-    , image(AreaSize, AreaSize, QImage::Format_RGB32)
-    , backColor(backColor)
+// What the window shows of a box: its persistent image, and the background
+// colour beyond it.
+class PictureWidget : public QWidget
 {
-    image.fill(rgbFromColorLong(backColor));
+public:
+    PictureWidget(QWidget *parent, PictureBox *owner);
+    ~PictureWidget() override;
+
+    // Null once the box is gone.
+    PictureBox *owner;
+    // Repaints the pending pixels when the event loop next runs, unless
+    // DoEvents has repainted them first.
+    QTimer repaintSoon;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    const QColor background;
+};
+
+PictureWidget::PictureWidget(QWidget *parent, PictureBox *owner)
+    : QWidget(parent)
+    , owner(owner)
+    , background(rgbFromColorLong(owner->BackColor()))
+{
     setAttribute(Qt::WA_OpaquePaintEvent);
+    repaintSoon.setSingleShot(true);
+    repaintSoon.setInterval(0);
+    connect(&repaintSoon, &QTimer::timeout, this, [this] {
+        if (this->owner)
+            this->owner->repaintPending();
+    });
 }
 
 PictureWidget::~PictureWidget()
 {
-    forget(this);
-}
-
-void PictureWidget::markSet(int column, int row)
-{
-    const QRect pixel(column, row, 1, 1);
-    if (!pending.isEmpty()) {
-        pending |= pixel;
+    if (!owner)
         return;
-    }
-    // First pixel since the last repaint: make sure one is asked for when
-    // the event loop next runs, also outside DoEvents
-    pending = pixel;
-    pendingBoxes().push_back(this);
-    QMetaObject::invokeMethod(this, [this] { flush(); }, Qt::QueuedConnection);
+    owner->box = nullptr;
+    owner->pending.right = 0;
+    forget(owner);
 }
 
-void PictureWidget::flush()
-{
-    if (pending.isEmpty())
-        return;
-    update(pending);
-    pending = QRect();
-    forget(this);
-}
-
-void PictureWidget::paintEvent(QPaintEvent *)
+void PictureWidget::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    if (width() > AreaSize || height() > AreaSize)
-        painter.fillRect(rect(), QColor(rgbFromColorLong(backColor)));
+    if (!owner || width() > AreaSize || height() > AreaSize)
+        painter.fillRect(rect(), background);
+    if (!owner)
+        return;
+    // Only the part asked for: a column's repaint copies one column, not the
+    // whole image. Image pixels and device-independent pixels are the same
+    // grid, so the source and target rectangles are the same
+    const QRect exposed = event->rect() & QRect(0, 0, AreaSize, AreaSize);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(QRect(0, 0, AreaSize, AreaSize), image);
+    painter.drawImage(exposed, owner->image(), exposed);
 }
 
 PictureBox::PictureBox(Form &form, const Twips &place, std::int32_t backColor)
-    : box(new PictureWidget(form.widget(), backColor))
+    : backColor(backColor)
+    , persistent(AreaSize, AreaSize, QImage::Format_RGB32)
+    , box(new PictureWidget(form.widget(), this))
 {
+    persistent.fill(rgbFromColorLong(backColor));
+    pixels = reinterpret_cast<QRgb *>(persistent.bits());
     box->setGeometry(rectFromTwips(place));
 }
 
-std::int32_t PictureBox::BackColor() const
+PictureBox::~PictureBox()
 {
-    return box->backColor;
+    forget(this);
+    if (box)
+        box->owner = nullptr;
 }
 
-std::int32_t PictureBox::Point(float x, float y) const
+void PictureBox::takePixels()
 {
-    const int column = Render::pixelIndex(x);
-    const int row = Render::pixelIndex(y);
-    if (column < 0 || row < 0)
-        return -1;
-    return colorLongFromRgb(reinterpret_cast<const QRgb *>(box->image.constScanLine(row))[column]);
+    pixels = reinterpret_cast<QRgb *>(persistent.bits());
 }
 
-void PictureBox::PSet(float x, float y, std::int32_t color)
+void PictureBox::markFirst(int column, int row)
 {
-    const int column = Render::pixelIndex(x);
-    const int row = Render::pixelIndex(y);
-    if (column < 0 || row < 0)
+    // A hidden box repaints all of itself when it is shown
+    if (!box || !box->isVisible())
         return;
-    reinterpret_cast<QRgb *>(box->image.scanLine(row))[column] = rgbFromColorLong(color);
-    box->markSet(column, row);
+    pending = {column, row, column + 1, row + 1};
+    pendingBoxes().push_back(this);
+    box->repaintSoon.start();
+}
+
+void PictureBox::repaintPending()
+{
+    if (pending.right == 0)
+        return;
+    // Painting at once costs a third of asking for a repaint and letting
+    // the event loop deliver it
+    const Bounds area = pending;
+    pending.right = 0;
+    forget(this);
+    box->repaintSoon.stop();
+    box->repaint(area.left, area.top, area.right - area.left, area.bottom - area.top);
 }
 
 void PictureBox::setPicture(const QImage &picture)
 {
-    box->image = composeTexture(picture, box->backColor);
-    box->update();
-}
-
-const QImage &PictureBox::image() const
-{
-    return box->image;
+    persistent = composeTexture(picture, backColor).convertToFormat(QImage::Format_RGB32);
+    Q_ASSERT(persistent.size() == QSize(AreaSize, AreaSize));
+    pixels = reinterpret_cast<QRgb *>(persistent.bits());
+    if (box)
+        box->update();
 }
 
 QWidget *PictureBox::widget() const
@@ -149,12 +148,12 @@ QWidget *PictureBox::widget() const
     return box;
 }
 
-void updatePictureBoxes()
+void repaintPictureBoxes()
 {
-    // Flushing takes a box off the list, so work on a copy
-    const std::vector<PictureWidget *> boxes = pendingBoxes();
-    for (PictureWidget *box : boxes)
-        box->flush();
+    // Repainting takes a box off the list, so work on a copy
+    const std::vector<PictureBox *> boxes = pendingBoxes();
+    for (PictureBox *box : boxes)
+        box->repaintPending();
 }
 
 } // namespace Platform

@@ -6,6 +6,7 @@
 WindowHost::WindowHost(Form1 &window)
     : guard(&window)
     , window(&window)
+    , lens(window.optFocus[0].Value())
 {
 }
 
@@ -41,7 +42,7 @@ std::int16_t WindowHost::phongValue()
 
 bool WindowHost::lensSelected()
 {
-    return window && window->optFocus[0].Value();
+    return lens;
 }
 
 void WindowHost::setRenderEnabled(bool enabled)
@@ -65,6 +66,7 @@ void WindowHost::doEvents()
 {
     Platform::DoEvents();
     window = guard.data();
+    lens = window && window->optFocus[0].Value();
 }
 
 bool WindowHost::stopRequested()

@@ -4,7 +4,9 @@
 //
 // Form1 may be closed, or even destroyed, inside doEvents(). Within a column
 // nothing else runs, so the host checks that the window is still there once
-// after every yield and stops the pass if it is closing or gone.
+// after every yield and stops the pass if it is closing or gone. For the same
+// reason the projection option, which the pass asks about at every pixel,
+// is read once after every yield: it cannot change in between.
 #pragma once
 
 #include "render/host.h"
@@ -36,4 +38,6 @@ private:
     // The window while it is known to be alive: refreshed after every
     // yield, null once it is gone.
     Form1 *window;
+    // Whether the lens option is selected, as of the last yield.
+    bool lens;
 };

@@ -1,0 +1,203 @@
+// The window's costs: a render pass in the real (offscreen) window against
+// the same pass headless, the program's start-up to its first painted window
+// against a bare Qt window, and the slider handlers.
+//
+// Start-up is measured in a fresh process each time: the benchmark starts
+// itself again with --startup-child=<glomeron|bare>, and the child reports
+// the time from its main() to the first paint of its window.
+#include "render/headlesshost.h"
+#include "render/renderpass.h"
+#include "window/form1.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTimer>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+const char *const StartupChildOption = "--startup-child=";
+
+// Quits the event loop at the first paint of a window and notes when.
+class FirstPaint : public QObject
+{
+public:
+    FirstPaint(QWidget *window, const QElapsedTimer &clock) : clock(clock) { window->installEventFilter(this); }
+    qint64 nanoseconds = -1;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && nanoseconds < 0) {
+            nanoseconds = clock.nsecsElapsed();
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return false;
+    }
+
+private:
+    const QElapsedTimer &clock;
+};
+
+int startupChild(int argc, char *argv[], const char *which)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QApplication app(argc, argv);
+    std::unique_ptr<Form1> form;
+    std::unique_ptr<QWidget> bare;
+    QWidget *window;
+    if (std::strcmp(which, "glomeron") == 0) {
+        form = std::make_unique<Form1>();
+        window = form->form.widget();
+        form->Show();
+    } else {
+        bare = std::make_unique<QWidget>();
+        bare->setWindowTitle(QStringLiteral("Glomeron"));
+        bare->setFixedSize(535, 375);
+        window = bare.get();
+        bare->show();
+    }
+    FirstPaint firstPaint(window, clock);
+    QApplication::exec();
+    std::printf("%lld\n", static_cast<long long>(firstPaint.nanoseconds));
+    return firstPaint.nanoseconds > 0 ? 0 : 1;
+}
+
+void runStartup(benchmark::State &state, const char *which)
+{
+    for (auto _ : state) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(StartupChildOption) + QLatin1String(which)});
+        if (!child.waitForFinished(30000) || child.exitCode() != 0) {
+            state.SkipWithError("the start-up child failed");
+            return;
+        }
+        const double nanoseconds = child.readAllStandardOutput().trimmed().toDouble();
+        state.SetIterationTime(nanoseconds * 1e-9);
+    }
+}
+
+void BM_Startup_glomeron(benchmark::State &state)
+{
+    runStartup(state, "glomeron");
+}
+
+void BM_Startup_bareWindow(benchmark::State &state)
+{
+    runStartup(state, "bare");
+}
+
+// A pass started by a click, as the user starts it, in a shown window.
+void runWindowPass(benchmark::State &state, bool lens)
+{
+    Form1 form;
+    form.optFocus[lens ? 0 : 1].setValue(true);
+    form.Show();
+    QCoreApplication::processEvents();
+    auto *button = qobject_cast<QAbstractButton *>(form.Command3.widget());
+    for (auto _ : state)
+        button->click();
+    state.SetItemsProcessed(state.iterations() * Render::ImageSize * Render::ImageSize);
+}
+
+void BM_WindowPass_orthographic(benchmark::State &state)
+{
+    runWindowPass(state, false);
+}
+
+void BM_WindowPass_lens(benchmark::State &state)
+{
+    runWindowPass(state, true);
+}
+
+void runHeadlessPass(benchmark::State &state, bool lens)
+{
+    Render::HeadlessHost host;
+    host.lens = lens;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Render::renderPass(host));
+    state.SetItemsProcessed(state.iterations() * Render::ImageSize * Render::ImageSize);
+}
+
+void BM_HeadlessPass_orthographic(benchmark::State &state)
+{
+    runHeadlessPass(state, false);
+}
+
+void BM_HeadlessPass_lens(benchmark::State &state)
+{
+    runHeadlessPass(state, true);
+}
+
+// One Change handler per call: the slider moves between two positions.
+template <typename Move>
+void runChange(benchmark::State &state, Move move)
+{
+    Form1 form;
+    form.Show();
+    QCoreApplication::processEvents();
+    std::int16_t step = 0;
+    for (auto _ : state) {
+        move(form, step);
+        step ^= 1;
+    }
+}
+
+void BM_Change_scrLatitude(benchmark::State &state)
+{
+    runChange(state, [](Form1 &f, std::int16_t step) { f.scrLatitude.setValue(std::int16_t(44 + step)); });
+}
+
+void BM_Change_scrFocalLength(benchmark::State &state)
+{
+    runChange(state, [](Form1 &f, std::int16_t step) { f.scrFocalLength.setValue(std::int16_t(40 + step)); });
+}
+
+void BM_Change_scrGamma(benchmark::State &state)
+{
+    runChange(state, [](Form1 &f, std::int16_t step) { f.scrGamma.setValue(std::int16_t(250 + step)); });
+}
+
+void BM_Change_scrRGB(benchmark::State &state)
+{
+    runChange(state, [](Form1 &f, std::int16_t step) { f.scrRGB[1].setValue(std::int16_t(128 + step)); });
+}
+
+} // namespace
+
+BENCHMARK(BM_HeadlessPass_orthographic)->Name("HeadlessPass/orthographic")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowPass_orthographic)->Name("WindowPass/orthographic")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HeadlessPass_lens)->Name("HeadlessPass/lens")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowPass_lens)->Name("WindowPass/lens")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Startup_bareWindow)->Name("Startup/bareWindow")->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Startup_glomeron)->Name("Startup/glomeron")->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Change_scrLatitude)->Name("Change/scrLatitude")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Change_scrFocalLength)->Name("Change/scrFocalLength")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Change_scrGamma)->Name("Change/scrGamma")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Change_scrRGB)->Name("Change/scrRGB")->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char *argv[])
+{
+    // No display is needed: the offscreen platform unless told otherwise
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc > 1 && std::strncmp(argv[1], StartupChildOption, std::strlen(StartupChildOption)) == 0)
+        return startupChild(argc, argv, argv[1] + std::strlen(StartupChildOption));
+
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
