@@ -23,17 +23,22 @@ struct PictureLoad {
 };
 
 // Reads any picture format the installed Qt reads, under the allocation
-// limit. A bitmap whose pixel data is shorter than its header says is refused
-// (Qt would hand back rows of uninitialised memory).
+// limit (counted as Qt counts it, four bytes a pixel). A bitmap whose pixel
+// data is shorter than its header says, or overlaps its header, is refused
+// (Qt would hand back rows of uninitialised memory); pixels a run-length
+// bitmap skips come back transparent. Only regular files are read, so a pipe
+// or a device cannot block the caller.
 PictureLoad loadPicture(const QString &path);
 PictureLoad loadPicture(const QByteArray &bytes);
 
 // The 256 x 256 image a texture box shows: the background colour (0x00BBGGRR),
-// with the picture drawn unscaled at the top-left, alpha-blended over it.
-// Format_RGB32.
+// with the picture drawn unscaled at the top-left, cut at 256 x 256, each
+// channel blended as (picture * alpha + background * (255 - alpha)) / 255
+// rounded to nearest. Format_RGB32.
 QImage composeTexture(const QImage &picture, std::int32_t background);
 
 // Colour longs (0x00BBGGRR) and 256 x 256 RGB32 images, converted exactly.
+// rasterFromImage reads the top-left 256 x 256 pixels; any it lacks are 0.
 Render::Raster rasterFromImage(const QImage &image);
 QImage imageFromRaster(const Render::Raster &raster);
 
