@@ -1,10 +1,13 @@
 // The window's costs: a render pass in the real (offscreen) window against
-// the same pass headless, the program's start-up to its first painted window
+// the same pass headless, the program's start-up to its first complete frame
 // against a bare Qt window, and the slider handlers.
 //
-// Start-up is measured in a fresh process each time: the benchmark starts
-// itself again with --startup-child=<glomeron|bare>, and the child reports
-// the time from its main() to the first paint of its window.
+// Start-up is measured from outside, in a fresh process each time: the
+// benchmark starts itself again with --startup-child=<glomeron|bare> and
+// times the start of the process up to the child's word that its window's
+// first frame is painted, every control in it. That takes in loading the
+// libraries, as a user waits for them too; the child's own time from main()
+// is reported beside it.
 #include "render/headlesshost.h"
 #include "render/renderpass.h"
 #include "window/form1.h"
@@ -26,25 +29,33 @@ namespace {
 
 const char *const StartupChildOption = "--startup-child=";
 
-// Quits the event loop at the first paint of a window and notes when.
-class FirstPaint : public QObject
+// Notes when a window's first frame is complete and ends the event loop.
+// The window itself is painted first, its controls after it in the same
+// frame, so the frame is complete once that event has been handled.
+class FirstFrame : public QObject
 {
 public:
-    FirstPaint(QWidget *window, const QElapsedTimer &clock) : clock(clock) { window->installEventFilter(this); }
+    FirstFrame(QWidget *window, const QElapsedTimer &clock) : clock(clock) { window->installEventFilter(this); }
     qint64 nanoseconds = -1;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint && nanoseconds < 0) {
-            nanoseconds = clock.nsecsElapsed();
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        if (event->type() == QEvent::Paint && !seen) {
+            seen = true;
+            QTimer::singleShot(0, qApp, [this] {
+                nanoseconds = clock.nsecsElapsed();
+                std::printf("%lld\n", static_cast<long long>(nanoseconds));
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
         }
         return false;
     }
 
 private:
     const QElapsedTimer &clock;
+    bool seen = false;
 };
 
 int startupChild(int argc, char *argv[], const char *which)
@@ -66,24 +77,30 @@ int startupChild(int argc, char *argv[], const char *which)
         window = bare.get();
         bare->show();
     }
-    FirstPaint firstPaint(window, clock);
+    FirstFrame firstFrame(window, clock);
     QApplication::exec();
-    std::printf("%lld\n", static_cast<long long>(firstPaint.nanoseconds));
-    return firstPaint.nanoseconds > 0 ? 0 : 1;
+    return firstFrame.nanoseconds > 0 ? 0 : 1;
 }
 
 void runStartup(benchmark::State &state, const char *which)
 {
+    double inMain = 0.0;
     for (auto _ : state) {
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(StartupChildOption) + QLatin1String(which)});
-        if (!child.waitForFinished(30000) || child.exitCode() != 0) {
-            state.SkipWithError("the start-up child failed");
+        QElapsedTimer clock;
+        clock.start();
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QString::fromLatin1(StartupChildOption) + QLatin1String(which)});
+        if (!child.waitForReadyRead(30000)) {
+            state.SkipWithError("the start-up child never painted its window");
             return;
         }
-        const double nanoseconds = child.readAllStandardOutput().trimmed().toDouble();
-        state.SetIterationTime(nanoseconds * 1e-9);
+        const qint64 elapsed = clock.nsecsElapsed();
+        inMain += child.readLine().trimmed().toDouble();
+        child.waitForFinished(30000);
+        state.SetIterationTime(double(elapsed) * 1e-9);
     }
+    state.counters["inMain_ms"] = benchmark::Counter(inMain * 1e-6, benchmark::Counter::kAvgIterations);
 }
 
 void BM_Startup_glomeron(benchmark::State &state)
