@@ -33,7 +33,7 @@ public:
     float lensfactor = 0.0f;
     Graphics::Vector lightpos = {0.0f, 0.0f, 0.0f, 0.0f};
 
-    // The controls, in the order the layout stores them.
+    // The controls; an array holds the elements of a control array by Index.
     Platform::Form form;
     Platform::FileDialog cdlg;
     Platform::ScrollBar scrPhongCo;
