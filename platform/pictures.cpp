@@ -131,7 +131,7 @@ BitmapCheck checkBitmap(const QByteArray &bytes)
 // Decodes into an image that is allocated and filled with `fill` before the
 // decoder runs, so a pixel the decoder skips holds that byte rather than
 // stale memory. Null when the picture cannot be read; *error says why.
-QImage decodeFilled(const QByteArray &bytes, unsigned char fill, QString *error)
+QImage decodeFilled(const QByteArray &bytes, unsigned char fill, bool mustFill, QString *error)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -159,12 +159,24 @@ QImage decodeFilled(const QByteArray &bytes, unsigned char fill, QString *error)
         std::memset(image.bits(), fill, size_t(image.sizeInBytes()));
     }
 
-    // Decode into it
+    // Decode into it. When `mustFill` is set (a run-length stream, which may
+    // skip pixels), a decoder that could not be handed the filled image, or
+    // that swapped in one of its own, would leave stale memory in the skipped
+    // pixels: such a picture is refused
+    const uchar *filled = image.isNull() ? nullptr : image.constBits();
+    if (mustFill && filled == nullptr) {
+        *error = QStringLiteral("the run-length bitmap cannot be decoded safely");
+        return QImage();
+    }
     if (!reader.read(&image)) {
         if (reader.error() == QImageReader::UnsupportedFormatError)
             *error = QStringLiteral("not a picture in a format this program reads");
         else
             *error = QStringLiteral("the picture cannot be decoded (%1)").arg(reader.errorString());
+        return QImage();
+    }
+    if (mustFill && image.constBits() != filled) {
+        *error = QStringLiteral("the run-length bitmap cannot be decoded safely");
         return QImage();
     }
     return image;
@@ -193,10 +205,10 @@ void forEachSkipped(const QImage &zeros, const QImage &ones, Mark mark)
 // one byte a pixel; only a full colour table needs the picture as ARGB32.
 QImage decodeRunLength(const QByteArray &bytes, QString *error)
 {
-    QImage picture = decodeFilled(bytes, 0x00, error);
+    QImage picture = decodeFilled(bytes, 0x00, true, error);
     if (picture.isNull() || picture.format() != QImage::Format_Indexed8)
         return picture;
-    const QImage ones = decodeFilled(bytes, 0xFF, error);
+    const QImage ones = decodeFilled(bytes, 0xFF, true, error);
     if (ones.isNull())
         return ones;
 
@@ -271,7 +283,7 @@ PictureLoad loadPicture(const QByteArray &bytes)
     QString error;
     const QImage picture = compression == BitmapCompression::RunLength
         ? decodeRunLength(bytes, &error)
-        : decodeFilled(bytes, 0x00, &error);
+        : decodeFilled(bytes, 0x00, false, &error);
     if (picture.isNull())
         return refused(error);
     return PictureLoad{picture, QString()};

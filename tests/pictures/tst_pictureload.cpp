@@ -226,6 +226,11 @@ void TestPictureLoad::refusedBytes_data()
                       QByteArray("\0\1", 2))
         << "too large";
     QTest::newRow("zero width") << bitmapFile({.width = 0}, rows24) << "size";
+    // Run-length bitmaps are bottom-up only; Qt decodes a top-down one into
+    // an image of its own, whose skipped pixels would be stale memory
+    QTest::newRow("run-length marked top-down")
+        << bitmapFile({.bitCount = 8, .compression = 1, .height = -Height, .paletteSize = 8}, rle8Rows())
+        << "run-length";
     QImage noise(64, 64, QImage::Format_RGB32);
     for (int y = 0; y < 64; ++y) {
         for (int x = 0; x < 64; ++x)
