@@ -128,8 +128,9 @@ def point(texture, u, v):
     return -1
 
 
-def render(texture, power=100, gamma=100, phong=100, lat=0, lon=0, light=0xFFFFFF, lens=None):
-    """The image as rows of colour longs; `lens` is a focal-length slider position."""
+def render(texture, power=100, gamma=100, phong=100, lat=0, lon=0, light=0xFFFFFF, lens=None, uv=None):
+    """The image as rows of colour longs; `lens` is a focal-length slider
+    position; `uv`, if a list, receives every (u, v) looked up, in order."""
     light_color = color_from_long(light)
     gamma_exp = f32(1.0 / (float(f32(gamma)) / 100.0))
     power_f = f32(float(f32(power)) / 100.0)
@@ -163,6 +164,8 @@ def render(texture, power=100, gamma=100, phong=100, lat=0, lon=0, light=0xFFFFF
             s = f32(math.pow(s, phong_f)) if s > 0.0 else 0.0
             u = f32((2.0 * arcsin(p[0]) / 3.1415 + 1.0) * 127.5)
             v = f32((p[1] + 1.0) * 127.5)
+            if uv is not None:
+                uv.append((u, v))
             texel = color_from_long(point(texture, u, v))
             out = tuple(f32(math.pow(light_color[i] * texel[i] * s * power_f, gamma_exp)) for i in range(3))
             image[y][x] = color_to_long(out)

@@ -1,10 +1,11 @@
 // Whole passes against an independent model of the same arithmetic
-// (referencemodel.py: plain binary64 Python with explicit float32 rounding,
-// written apart from this code), compared by FNV-1a checksums: of the image's
-// 65,536 colour longs, row by row, little-endian, where a single pixel off by
-// one step fails the row; and of the float32 bits of every (u, v) the pass
-// asks the texture for, in the order it asks, which catches a rounding slip
-// too small to change a byte of the image.
+// (tests/reference/model.py, plain binary64 Python with explicit float32
+// rounding, written apart from this code; referencemodel.py prints the sums),
+// compared by FNV-1a checksums: of the image's 65,536 colour longs, row by
+// row, little-endian, where a single pixel off by one step fails the row; and
+// of the float32 bits of every (u, v) the pass asks the texture for, in the
+// order it asks, which catches a rounding slip too small to change a byte of
+// the image.
 #include "render/controls.h"
 #include "render/headlesshost.h"
 #include "render/renderpass.h"
