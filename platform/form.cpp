@@ -93,4 +93,9 @@ void Form::addToTabOrder(QWidget *control, int tabIndex)
     tabStops.push_back({tabIndex, control});
 }
 
+void Form::setAccessibleName(QWidget *control, const QString &name)
+{
+    control->setAccessibleName(name);
+}
+
 } // namespace Platform

@@ -42,6 +42,9 @@ public:
     // Called by a control that takes the focus; lower indices come first.
     void addToTabOrder(QWidget *control, int tabIndex);
 
+    // The name a screen reader gives a control that shows no text of its own.
+    static void setAccessibleName(QWidget *control, const QString &name);
+
 private:
     struct TabStop {
         int tabIndex;

@@ -57,8 +57,29 @@ Form1::Form1()
     const QString icon = QString::fromLatin1(IconResource);
     if (QFile::exists(icon))
         form.setIcon(QIcon(icon));
+    nameControls();
     connectEvents();
     Form_Load();
+}
+
+void Form1::nameControls()
+{
+    // Buttons and options are named by their captions; these show no text
+    const auto name = [](QWidget *control, const char *text) {
+        Platform::Form::setAccessibleName(control, QString::fromLatin1(text));
+    };
+    name(Picture1.widget(), "Rendered image");
+    name(Picture2.widget(), "Texture");
+    name(Shape1.widget(), "Light colour");
+    name(scrRGB[0].widget(), "Red of the light");
+    name(scrRGB[1].widget(), "Green of the light");
+    name(scrRGB[2].widget(), "Blue of the light");
+    name(scrIntensity.widget(), "Power");
+    name(scrGamma.widget(), "Gamma");
+    name(scrPhongCo.widget(), "Phong exponent");
+    name(scrFocalLength.widget(), "Lens factor");
+    name(scrLatitude.widget(), "Lighting angle");
+    name(scrLongitude.widget(), "Shadow");
 }
 
 Form1::~Form1() = default;

@@ -79,6 +79,7 @@ public:
     void ChangeLightpos();
 
 private:
+    void nameControls();
     void connectEvents();
 
     // Runs one handler; a fault it raises ends it here and is reported.

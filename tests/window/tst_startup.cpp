@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QWidget>
+#include <QAccessible>
 #include <QtTest>
 
 #include <functional>
@@ -48,6 +49,7 @@ private slots:
     void optionsAndColours();
     void boxesShowTheirBackgrounds();
     void tabOrder();
+    void everyControlHasAName();
     void formLoadSetsOnlyTheWindowValues();
     void icon();
 
@@ -248,6 +250,33 @@ void TestStartup::tabOrder()
     QCOMPARE(form->Picture1.widget()->focusPolicy(), Qt::NoFocus);
     QCOMPARE(form->Picture2.widget()->focusPolicy(), Qt::NoFocus);
     QCOMPARE(form->Shape1.widget()->focusPolicy(), Qt::NoFocus);
+}
+
+void TestStartup::everyControlHasAName()
+{
+    // What a screen reader announces: the caption where there is one, else
+    // the accessible name the window gives
+    form->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(form->form.widget()));
+    const QList<QWidget *> controls = form->form.widget()->findChildren<QWidget *>();
+    QSet<QString> names;
+    int named = 0;
+    for (QWidget *control : controls) {
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
+        QVERIFY(accessible);
+        const QString name = accessible->text(QAccessible::Name);
+        if (control->focusPolicy() & Qt::TabFocus)
+            QVERIFY2(!name.isEmpty(), control->metaObject()->className());
+        if (!name.isEmpty()) {
+            ++named;
+            names.insert(name);
+        }
+    }
+    // 23 visible controls (the file dialog is not one), each with its own name
+    QVERIFY2(named >= 23, qPrintable(QString::number(named)));
+    QCOMPARE(names.size(), named);
+    for (const QWidget *control : {form->Picture1.widget(), form->Picture2.widget(), form->Shape1.widget()})
+        QVERIFY(!control->accessibleName().isEmpty());
 }
 
 void TestStartup::formLoadSetsOnlyTheWindowValues()
