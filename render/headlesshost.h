@@ -13,10 +13,24 @@ namespace Render {
 constexpr std::int32_t ImageBackground = 0x00400000;
 constexpr std::int32_t TextureBackground = 0x00404000;
 
-class HeadlessHost final : public Host
+// A host whose start-of-pass settings come from a Settings record rather
+// than from controls.
+class SettingsHost : public Host
 {
 public:
     Settings settings;
+
+    std::int32_t lightColor() override { return settings.lightColor; }
+    std::int16_t gammaValue() override { return settings.gammaValue; }
+    std::int16_t intensityValue() override { return settings.intensityValue; }
+    Graphics::Vector lightpos() override { return settings.lightpos; }
+    float lensfactor() override { return settings.lensfactor; }
+    std::int16_t phongValue() override { return settings.phongValue; }
+};
+
+class HeadlessHost final : public SettingsHost
+{
+public:
     bool lens = false;
     Raster texture{TextureBackground};
     Raster image{ImageBackground};
@@ -27,12 +41,6 @@ public:
     std::function<void(int)> onYield;
     bool stop = false;
 
-    std::int32_t lightColor() override { return settings.lightColor; }
-    std::int16_t gammaValue() override { return settings.gammaValue; }
-    std::int16_t intensityValue() override { return settings.intensityValue; }
-    Graphics::Vector lightpos() override { return settings.lightpos; }
-    float lensfactor() override { return settings.lensfactor; }
-    std::int16_t phongValue() override { return settings.phongValue; }
     bool lensSelected() override { return lens; }
     void setRenderEnabled(bool enabled) override { renderEnabled = enabled; }
     std::int32_t texturePoint(float u, float v) override { return texture.point(u, v); }

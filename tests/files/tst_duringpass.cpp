@@ -19,20 +19,13 @@ namespace {
 
 // The render pass over two real picture boxes, with the start-up settings;
 // `onYield` runs between columns, inside the event pump, as a click would.
-class BoxHost final : public Render::Host
+class BoxHost final : public Render::SettingsHost
 {
 public:
     BoxHost(Platform::PictureBox &texture, Platform::PictureBox &image) : texture(texture), image(image) {}
 
-    Render::Settings settings;
     std::function<void(int)> onYield;
 
-    std::int32_t lightColor() override { return settings.lightColor; }
-    std::int16_t gammaValue() override { return settings.gammaValue; }
-    std::int16_t intensityValue() override { return settings.intensityValue; }
-    Graphics::Vector lightpos() override { return settings.lightpos; }
-    float lensfactor() override { return settings.lensfactor; }
-    std::int16_t phongValue() override { return settings.phongValue; }
     bool lensSelected() override { return false; }
     void setRenderEnabled(bool) override {}
     std::int32_t texturePoint(float u, float v) override { return texture.Point(u, v); }
