@@ -3,7 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-scripts/build.sh
+# Only the window program and what it needs: the tests and benchmarks wait
+# for ./test.sh
+BUILD_TARGET=glomeron scripts/build.sh
 if [ ! -x build/app/glomeron ]; then
     echo "run.sh: the window program is not built yet (build/app/glomeron is missing)." >&2
     exit 1

@@ -1,7 +1,7 @@
 // Parsing and checking the command line of glomeron-render.
 #include "cli/commandline.h"
 
-#include "render/controls.h"
+#include "render/sliderscale.h"
 
 #include <algorithm>
 #include <cctype>

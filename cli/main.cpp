@@ -3,7 +3,9 @@
 // on the headless host, and writes the image atomically.
 #include "cli/commandline.h"
 
-#include "platform/pictures.h"
+#include "pictures/reading.h"
+#include "pictures/texture.h"
+#include "pictures/writing.h"
 #include "render/headlesshost.h"
 
 #include <QStringList>
@@ -25,29 +27,25 @@ void printError(const QString &message)
 int run(const Cli::CommandLine &commandLine)
 {
     auto host = std::make_unique<Render::HeadlessHost>();
-    host->settings = commandLine.settings;
     host->lens = commandLine.lens;
 
     // Lay the texture over the texture box's background
     if (!commandLine.texture.isEmpty()) {
-        const Platform::PictureLoad load = Platform::loadPicture(commandLine.texture);
+        const Pictures::PictureLoad load = Pictures::loadPicture(commandLine.texture);
         if (!load.ok()) {
             printError(QStringLiteral("cannot read the texture '%1': %2").arg(commandLine.texture, load.error));
             return ExitFailure;
         }
-        host->texture = Platform::rasterFromImage(
-            Platform::composeTexture(load.picture, Render::TextureBackground));
+        host->textureBox = Pictures::composeTexture(load.picture, Pixels::TextureBackground);
     }
 
-    Render::renderPass(*host);
+    Render::renderPass(commandLine.settings, *host);
 
     // Write PNG for a .png name, a 24-bit bitmap for any other
-    const QImage image = Platform::imageFromRaster(host->image);
     QString error;
     const bool png = commandLine.output.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
-    const bool saved = png ? Platform::savePng(image, commandLine.output, &error)
-                           : Platform::saveBitmap(image, commandLine.output, &error);
-    if (!saved) {
+    const Pictures::ImageFormat format = png ? Pictures::ImageFormat::Png : Pictures::ImageFormat::Bitmap;
+    if (!Pictures::saveImage(host->imageBox, commandLine.output, format, &error)) {
         printError(QStringLiteral("cannot write '%1': %2").arg(commandLine.output, error));
         return ExitFailure;
     }

@@ -1,9 +1,10 @@
 #include "files/filecommands.h"
 
-#include "platform/filedialog.h"
-#include "platform/messagebox.h"
-#include "platform/picturebox.h"
-#include "platform/pictures.h"
+#include "controls/filedialog.h"
+#include "controls/messagebox.h"
+#include "controls/picturebox.h"
+#include "pictures/reading.h"
+#include "pictures/writing.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,10 +48,10 @@ bool pathExists(const QString &path)
 
 } // namespace
 
-bool loadTexture(const QString &path, Platform::PictureBox &picture2)
+bool loadTexture(const QString &path, Controls::PictureBox &picture2)
 {
     try {
-        const Platform::PictureLoad load = Platform::loadPicture(path);
+        const Pictures::PictureLoad load = Pictures::loadPicture(path);
         if (!load.ok()) {
             reportFailure("load the texture from", path, load.error);
             return false;
@@ -63,11 +64,11 @@ bool loadTexture(const QString &path, Platform::PictureBox &picture2)
     }
 }
 
-bool saveImage(const Platform::PictureBox &picture1, const QString &path)
+bool saveImage(const Controls::PictureBox &picture1, const QString &path)
 {
     try {
         QString error;
-        if (!Platform::saveBitmap(picture1.image(), path, &error)) {
+        if (!Pictures::saveImage(picture1.image(), path, Pictures::ImageFormat::Bitmap, &error)) {
             reportFailure("save the image to", path, error);
             return false;
         }
@@ -78,21 +79,21 @@ bool saveImage(const Platform::PictureBox &picture1, const QString &path)
     }
 }
 
-void Command1_Click(Platform::FileDialog &cdlg, Platform::PictureBox &picture2)
+void openTexture(Controls::FileDialog &cdlg, Controls::PictureBox &picture2)
 {
     cdlg.Filter = LoadFilter;
     cdlg.CancelError = true;
     try {
         cdlg.ShowOpen();
         loadTexture(cdlg.FileName, picture2);
-    } catch (const Platform::DialogCancelled &) {
+    } catch (const Controls::DialogCancelled &) {
         return;
     } catch (const std::exception &fault) {
         reportFailure("load the texture from", cdlg.FileName, QString::fromLocal8Bit(fault.what()));
     }
 }
 
-void Command2_Click(Platform::FileDialog &cdlg, const Platform::PictureBox &picture1, QWidget *parent)
+void saveImageAs(Controls::FileDialog &cdlg, const Controls::PictureBox &picture1, QWidget *parent)
 {
     cdlg.Filter = SaveFilter;
     cdlg.CancelError = true;
@@ -104,19 +105,19 @@ void Command2_Click(Platform::FileDialog &cdlg, const Platform::PictureBox &pict
                 saveImage(picture1, cdlg.FileName);
                 return;
             }
-            const int answer = Platform::MsgBox(parent, QStringLiteral("File exists, Overwrite?"),
-                                                Platform::MsgBoxFlags::YesNoCancel
-                                                    + Platform::MsgBoxFlags::Information
-                                                    + Platform::MsgBoxFlags::DefaultButton2,
+            const int answer = Controls::MsgBox(parent, QStringLiteral("File exists, Overwrite?"),
+                                                Controls::MsgBoxFlags::YesNoCancel
+                                                    + Controls::MsgBoxFlags::Information
+                                                    + Controls::MsgBoxFlags::DefaultButton2,
                                                 QStringLiteral("Glomero"));
-            if (answer == Platform::MsgBoxAnswer::Yes) {
+            if (answer == Controls::MsgBoxAnswer::Yes) {
                 saveImage(picture1, cdlg.FileName);
                 return;
             }
-            if (answer != Platform::MsgBoxAnswer::No)
+            if (answer != Controls::MsgBoxAnswer::No)
                 return;
         }
-    } catch (const Platform::DialogCancelled &) {
+    } catch (const Controls::DialogCancelled &) {
         return;
     } catch (const std::exception &fault) {
         reportFailure("save the image to", cdlg.FileName, QString::fromLocal8Bit(fault.what()));

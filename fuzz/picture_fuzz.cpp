@@ -11,9 +11,10 @@
 // 0x00 and once with 0xFF. The two textures must be equal: a texel that
 // differs came from memory the decoder never wrote, which the program must
 // never show or render.
-#include "platform/pictures.h"
-#include "render/headlesshost.h"
-#include "render/raster.h"
+#include "pictures/reading.h"
+#include "pictures/texture.h"
+#include "pictures/writing.h"
+#include "pixels/raster.h"
 
 #include <sanitizer/allocator_interface.h>
 
@@ -76,15 +77,14 @@ void ignoreFree(const volatile void *) {}
 struct Result {
     bool loaded = false;
     QImage picture;
-    QImage texture;
-    std::unique_ptr<Render::Raster> raster;
+    std::unique_ptr<Pixels::Raster> texture;
 };
 
 Result load(const QByteArray &bytes, unsigned char fill)
 {
     fillByte = fill;
     Result result;
-    const Platform::PictureLoad picture = Platform::loadPicture(bytes);
+    const Pictures::PictureLoad picture = Pictures::loadPicture(bytes);
     result.loaded = picture.ok();
     if (!result.loaded) {
         if (picture.error.isEmpty())
@@ -93,17 +93,13 @@ Result load(const QByteArray &bytes, unsigned char fill)
     }
     result.picture = picture.picture;
 
-    // Lay the picture over the texture box's background.
-    result.texture = Platform::composeTexture(picture.picture, Render::TextureBackground);
-    if (result.texture.size() != QSize(Render::ImageSize, Render::ImageSize)
-        || result.texture.format() != QImage::Format_RGB32)
-        fail("the texture is not a 256 x 256 RGB32 image");
-
-    // Read every texel as the render pass does.
-    result.raster = std::make_unique<Render::Raster>(Platform::rasterFromImage(result.texture));
-    for (int v = 0; v < Render::ImageSize; ++v) {
-        for (int u = 0; u < Render::ImageSize; ++u) {
-            const std::int32_t texel = result.raster->point(float(u), float(v));
+    // Lay the picture over the texture box's background, and read every
+    // texel as the render pass does.
+    result.texture = std::make_unique<Pixels::Raster>(
+        Pictures::composeTexture(picture.picture, Pixels::TextureBackground));
+    for (int v = 0; v < Pixels::ImageSize; ++v) {
+        for (int u = 0; u < Pixels::ImageSize; ++u) {
+            const std::int32_t texel = result.texture->point(float(u), float(v));
             if (texel < 0 || texel > 0x00FFFFFF)
                 fail("a texel is not a colour long");
         }
@@ -135,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Only what the box shows is compared: QImage's own comparison of two
     // palette pictures reads past a colour table that a pixel's index
     // overruns, and the picture beyond 256 x 256 is never shown.
-    if (zeros.texture != ones.texture || *zeros.raster != *ones.raster)
+    if (*zeros.texture != *ones.texture)
         fail("the texture holds memory the decoder never wrote");
     return 0;
 }

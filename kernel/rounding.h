@@ -2,7 +2,7 @@
 // and where the faults of the arithmetic are detected.
 #pragma once
 
-#include "graphics.h"
+#include "kernel/graphics.h"
 
 #include <cmath>
 

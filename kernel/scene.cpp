@@ -1,6 +1,6 @@
 // The scene table and the geometry on it: ray-quadric intersection, points
 // along a ray and the unnormalized normal.
-#include "graphics.h"
+#include "kernel/graphics.h"
 #include "rounding.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 // Vectors and colours: construction, length, dot product, colour longs and
 // the arcsine used for texture longitude.
-#include "graphics.h"
+#include "kernel/graphics.h"
 #include "rounding.h"
 
 #include <cmath>

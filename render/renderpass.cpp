@@ -17,7 +17,7 @@ namespace {
 class DisabledButton
 {
 public:
-    explicit DisabledButton(Host &host) : host(host) { host.setRenderEnabled(false); }
+    explicit DisabledButton(Host &passHost) : host(passHost) { host.setRenderEnabled(false); }
     ~DisabledButton() { host.setRenderEnabled(true); }
     DisabledButton(const DisabledButton &) = delete;
     DisabledButton &operator=(const DisabledButton &) = delete;
@@ -70,7 +70,39 @@ float findzoom(const float &focallength)
     return ray.direction.x;
 }
 
-PassResult renderPass(Host &host)
+bool traceRay(float x, float y, const Projection &projection, SurfaceHit *hit)
+{
+    // Build the ray through (a, b); a and b stay in double
+    const double a = (double(x) + double(x)) / 255.0 - 1.0;
+    const double b = (double(y) + double(y)) / 255.0 - 1.0;
+    Ray ray;
+    if (projection.lens) {
+        ray.origin = Graphics::MakeVector(0.0f, 0.0f, -projection.lensFactor);
+        ray.direction = Graphics::MakeVector(static_cast<float>(a * double(projection.zoom)),
+                                             static_cast<float>(b * double(projection.zoom)),
+                                             projection.lensFactor);
+    } else {
+        ray.origin = Graphics::MakeVector(static_cast<float>(a), static_cast<float>(b), -1.0f);
+        ray.direction = Graphics::MakeVector(0.0f, 0.0f, 1.0f);
+    }
+
+    // Meet the sphere ahead of the eye, or miss
+    const HitPair crossings = Graphics::Intersect(0, ray);
+    if (!(crossings.t1 > 0.0f || crossings.t2 > 0.0f))
+        return false;
+
+    // Find the hit point and the normal there
+    const float t = nearerCrossing(crossings);
+    const Vector pHit = Graphics::PointOnRay(ray, t);
+    hit->normal = Graphics::NormalAt(pHit, Objects[0]);
+
+    // Texture coordinates: longitude across, height down
+    hit->u = static_cast<float>((2.0 * Graphics::ArcSin(double(pHit.x)) / 3.1415 + 1.0) * 127.5);
+    hit->v = static_cast<float>((double(pHit.y) + 1.0) * 127.5);
+    return true;
+}
+
+PassResult renderPass(const Settings &settings, Host &host)
 {
     // Make entry 0 the unit sphere about (0, 0, 1); x and y of the centre
     // keep the table's initial 0
@@ -82,69 +114,50 @@ PassResult renderPass(Host &host)
     sphere.scale.y = 1.0f;
     sphere.scale.z = 1.0f;
 
-    // Read the settings once, in this order
-    const Color light = Graphics::ColorFromLong(host.lightColor());
+    // Take the settings, in the order the window reads its controls
+    const Color light = Graphics::ColorFromLong(settings.lightColor);
     const DisabledButton disabled(host);
-    const float gammaExponent = static_cast<float>(1.0 / hundredths(host.gammaValue()));
-    const float power = static_cast<float>(hundredths(host.intensityValue()));
-    const Vector lightDir = Graphics::Normalize(host.lightpos());
-    const float lensFactor = host.lensfactor();
-    float zoom = 0.0f;
+    const float gammaExponent = static_cast<float>(1.0 / hundredths(settings.gammaValue));
+    const float power = static_cast<float>(hundredths(settings.intensityValue));
+    const Vector lightDir = Graphics::Normalize(settings.lightpos);
+    Projection projection;
+    projection.lensFactor = settings.lensfactor;
     if (host.lensSelected())
-        zoom = findzoom(lensFactor);
-    const float phong = static_cast<float>(hundredths(host.phongValue()));
+        projection.zoom = findzoom(projection.lensFactor);
+    const float phong = static_cast<float>(hundredths(settings.phongValue));
 
-    for (float x = 0.0f; x <= 255.0f; x = x + 1.0f) {
+    int column = 0;
+    for (float x = 0.0f; x <= 255.0f; x = x + 1.0f, ++column) {
+        // The mode and the boxes' pixels may change only between columns
+        projection.lens = host.lensSelected();
+        const Pixels::Raster &texture = host.texture();
+        Pixels::Raster &image = host.image();
         for (float y = 0.0f; y <= 255.0f; y = y + 1.0f) {
-            // Build the ray through (a, b); a and b stay in double
-            const double a = (double(x) + double(x)) / 255.0 - 1.0;
-            const double b = (double(y) + double(y)) / 255.0 - 1.0;
-            Ray ray;
-            if (host.lensSelected()) {
-                ray.origin = Graphics::MakeVector(0.0f, 0.0f, -lensFactor);
-                ray.direction = Graphics::MakeVector(static_cast<float>(a * double(zoom)),
-                                                     static_cast<float>(b * double(zoom)),
-                                                     lensFactor);
-            } else {
-                ray.origin = Graphics::MakeVector(static_cast<float>(a), static_cast<float>(b), -1.0f);
-                ray.direction = Graphics::MakeVector(0.0f, 0.0f, 1.0f);
-            }
-
             // A miss is black
-            const HitPair hit = Graphics::Intersect(0, ray);
-            if (!(hit.t1 > 0.0f || hit.t2 > 0.0f)) {
-                host.imagePSet(x, y, 0);
+            SurfaceHit hit;
+            if (!traceRay(x, y, projection, &hit)) {
+                image.pset(x, y, 0);
                 continue;
             }
 
-            // Find the hit point and the normal there
-            const float t = nearerCrossing(hit);
-            const Vector pHit = Graphics::PointOnRay(ray, t);
-            const Vector normal = Graphics::NormalAt(pHit, sphere);
-
             // Shade with the Phong exponent; a surface facing away gets 0
-            float s = Graphics::Dot(lightDir, normal);
+            float s = Graphics::Dot(lightDir, hit.normal);
             if (s > 0.0f)
                 s = powerOf(double(s), phong);
             else
                 s = 0.0f;
 
-            // Look the texel up: longitude across, height down
-            const float u = static_cast<float>(
-                (2.0 * Graphics::ArcSin(double(pHit.x)) / 3.1415 + 1.0) * 127.5);
-            const float v = static_cast<float>((double(pHit.y) + 1.0) * 127.5);
-            const Color texel = Graphics::ColorFromLong(host.texturePoint(u, v));
-
             // light * texel * s * power, from the left, raised to the gamma
             // exponent; a channel beyond float32 becomes +infinity
+            const Color texel = Graphics::ColorFromLong(texture.point(hit.u, hit.v));
             Color out;
             out.r = powerOf(double(light.r) * double(texel.r) * double(s) * double(power), gammaExponent);
             out.g = powerOf(double(light.g) * double(texel.g) * double(s) * double(power), gammaExponent);
             out.b = powerOf(double(light.b) * double(texel.b) * double(s) * double(power), gammaExponent);
             out.w = 0.0f;
-            host.imagePSet(x, y, Graphics::ColorToLong(out));
+            image.pset(x, y, Graphics::ColorToLong(out));
         }
-        host.doEvents();
+        host.doEvents(column);
         if (host.stopRequested())
             return PassResult::Stopped;
     }

@@ -6,7 +6,7 @@
 
 #include <exception>
 
-using Platform::Orientation;
+using Controls::Orientation;
 
 namespace {
 
@@ -25,11 +25,11 @@ Form1::Form1()
                {.min = 1, .max = 500, .largeChange = 25, .value = 100})
     , scrIntensity(form, Orientation::Horizontal, {2880, 4560, 1095, 255}, 17,
                    {.max = 1000, .largeChange = 25, .value = 100})
-    , scrRGB{Platform::ScrollBar(form, Orientation::Vertical, {1080, 4560, 255, 975}, 15,
+    , scrRGB{Controls::ScrollBar(form, Orientation::Vertical, {1080, 4560, 255, 975}, 15,
                                  {.max = 255, .largeChange = 32, .value = 255}),
-             Platform::ScrollBar(form, Orientation::Vertical, {1320, 4560, 255, 975}, 13,
+             Controls::ScrollBar(form, Orientation::Vertical, {1320, 4560, 255, 975}, 13,
                                  {.max = 255, .largeChange = 32, .value = 255}),
-             Platform::ScrollBar(form, Orientation::Vertical, {1560, 4560, 255, 975}, 14,
+             Controls::ScrollBar(form, Orientation::Vertical, {1560, 4560, 255, 975}, 14,
                                  {.max = 255, .largeChange = 32, .value = 255})}
     , scrLongitude(form, Orientation::Horizontal, {5880, 5280, 2055, 255}, 11,
                    {.min = -180, .max = 180, .largeChange = 45})
@@ -37,9 +37,9 @@ Form1::Form1()
                   {.min = -180, .max = 180, .largeChange = 45})
     , scrFocalLength(form, Orientation::Horizontal, {5880, 4200, 2055, 255}, 6,
                      {.max = 100, .largeChange = 18, .value = 72})
-    , optFocus{Platform::OptionButton(form, {4080, 4200, 1935, 255}, 5,
+    , optFocus{Controls::OptionButton(form, {4080, 4200, 1935, 255}, 5,
                                       QStringLiteral("Lens Factor: 1.00000"), false),
-               Platform::OptionButton(form, {4080, 4560, 3855, 255}, 7,
+               Controls::OptionButton(form, {4080, 4560, 3855, 255}, 7,
                                       QStringLiteral("Focal Length: Infinite"), true)}
     , Command3(form, {1440, 4080, 1215, 375}, 4, QStringLiteral("start rendering"))
     , Command2(form, {120, 4080, 1215, 375}, 3, QStringLiteral("save sphere"))
@@ -51,8 +51,8 @@ Form1::Form1()
     , Label3(form, {1920, 4560, 1215, 255}, QStringLiteral("Power: 1.00"))
     , Shape1(form, {120, 4920, 855, 615}, 0x00FFFFFF)
     , Label2(form, {120, 4560, 975, 375}, QStringLiteral("Light Color:"))
-    , Label1{Platform::Label(form, {4080, 4920, 1815, 255}, QStringLiteral("Lighting Angle: N, 0'")),
-             Platform::Label(form, {4080, 5280, 1815, 255}, QStringLiteral("Shadow: Fully Visible"))}
+    , Label1{Controls::Label(form, {4080, 4920, 1815, 255}, QStringLiteral("Lighting Angle: N, 0'")),
+             Controls::Label(form, {4080, 5280, 1815, 255}, QStringLiteral("Shadow: Fully Visible"))}
 {
     const QString icon = QString::fromLatin1(IconResource);
     if (QFile::exists(icon))
@@ -66,7 +66,7 @@ void Form1::nameControls()
 {
     // Buttons and options are named by their captions; these show no text
     const auto name = [](QWidget *control, const char *text) {
-        Platform::Form::setAccessibleName(control, QString::fromLatin1(text));
+        Controls::Form::setAccessibleName(control, QString::fromLatin1(text));
     };
     name(Picture1.widget(), "Rendered image");
     name(Picture2.widget(), "Texture");
@@ -116,25 +116,25 @@ void Form1::connectEvents()
     const auto bind = [this](auto *sender, auto signal, void (Form1::*handler)()) {
         connect(sender, signal, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }, false); });
     };
-    connect(&Command3, &Platform::CommandButton::Click, this,
+    connect(&Command3, &Controls::CommandButton::Click, this,
             [this] { guarded([this] { Command3_Click(); }, true); });
-    bind(&Command1, &Platform::CommandButton::Click, &Form1::Command1_Click);
-    bind(&Command2, &Platform::CommandButton::Click, &Form1::Command2_Click);
-    bind(&scrFocalLength, &Platform::ScrollBar::Change, &Form1::scrFocalLength_Change);
-    bind(&scrGamma, &Platform::ScrollBar::Change, &Form1::scrGamma_Change);
-    bind(&scrGamma, &Platform::ScrollBar::Scroll, &Form1::scrGamma_Scroll);
-    bind(&scrIntensity, &Platform::ScrollBar::Change, &Form1::scrIntensity_Change);
-    bind(&scrIntensity, &Platform::ScrollBar::Scroll, &Form1::scrIntensity_Scroll);
-    bind(&scrPhongCo, &Platform::ScrollBar::Change, &Form1::scrPhongCo_Change);
-    bind(&scrPhongCo, &Platform::ScrollBar::Scroll, &Form1::scrPhongCo_Scroll);
-    bind(&scrLatitude, &Platform::ScrollBar::Change, &Form1::scrLatitude_Change);
-    bind(&scrLatitude, &Platform::ScrollBar::Scroll, &Form1::scrLatitude_Scroll);
-    bind(&scrLongitude, &Platform::ScrollBar::Change, &Form1::scrLongitude_Change);
-    bind(&scrLongitude, &Platform::ScrollBar::Scroll, &Form1::scrLongitude_Scroll);
+    bind(&Command1, &Controls::CommandButton::Click, &Form1::Command1_Click);
+    bind(&Command2, &Controls::CommandButton::Click, &Form1::Command2_Click);
+    bind(&scrFocalLength, &Controls::ScrollBar::Change, &Form1::scrFocalLength_Change);
+    bind(&scrGamma, &Controls::ScrollBar::Change, &Form1::scrGamma_Change);
+    bind(&scrGamma, &Controls::ScrollBar::Scroll, &Form1::scrGamma_Scroll);
+    bind(&scrIntensity, &Controls::ScrollBar::Change, &Form1::scrIntensity_Change);
+    bind(&scrIntensity, &Controls::ScrollBar::Scroll, &Form1::scrIntensity_Scroll);
+    bind(&scrPhongCo, &Controls::ScrollBar::Change, &Form1::scrPhongCo_Change);
+    bind(&scrPhongCo, &Controls::ScrollBar::Scroll, &Form1::scrPhongCo_Scroll);
+    bind(&scrLatitude, &Controls::ScrollBar::Change, &Form1::scrLatitude_Change);
+    bind(&scrLatitude, &Controls::ScrollBar::Scroll, &Form1::scrLatitude_Scroll);
+    bind(&scrLongitude, &Controls::ScrollBar::Change, &Form1::scrLongitude_Change);
+    bind(&scrLongitude, &Controls::ScrollBar::Scroll, &Form1::scrLongitude_Scroll);
     for (std::int16_t index = 0; index < std::int16_t(scrRGB.size()); ++index) {
-        connect(&scrRGB[index], &Platform::ScrollBar::Change, this,
+        connect(&scrRGB[index], &Controls::ScrollBar::Change, this,
                 [this, index] { guarded([this, index] { scrRGB_Change(index); }, false); });
-        connect(&scrRGB[index], &Platform::ScrollBar::Scroll, this,
+        connect(&scrRGB[index], &Controls::ScrollBar::Scroll, this,
                 [this, index] { guarded([this, index] { scrRGB_Scroll(index); }, false); });
     }
 }

@@ -3,8 +3,8 @@
 // one channel each of the swatch's fill colour.
 #include "window/form1.h"
 
-#include "platform/numberformat.h"
-#include "render/controls.h"
+#include "controls/numberformat.h"
+#include "render/sliderscale.h"
 
 #include <cstdlib>
 
@@ -13,7 +13,7 @@ namespace {
 // A whole number of degrees without its sign, then the degree mark.
 QString degrees(std::int16_t value)
 {
-    return Platform::formatWhole(std::abs(int(value))) + QLatin1Char('\'');
+    return Controls::formatWhole(std::abs(int(value))) + QLatin1Char('\'');
 }
 
 // The compass point the latitude names.

@@ -2,8 +2,8 @@
 // their labels in step; the focal-length slider sets the lens factor.
 #include "window/form1.h"
 
-#include "platform/numberformat.h"
-#include "render/controls.h"
+#include "controls/numberformat.h"
+#include "render/sliderscale.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ float hundredths(std::int16_t value)
 
 void Form1::scrIntensity_Change()
 {
-    Label3.setCaption(QStringLiteral("Power: ") + Platform::format2(hundredths(scrIntensity.Value())));
+    Label3.setCaption(QStringLiteral("Power: ") + Controls::format2(hundredths(scrIntensity.Value())));
 }
 
 void Form1::scrIntensity_Scroll()
@@ -28,7 +28,7 @@ void Form1::scrIntensity_Scroll()
 
 void Form1::scrGamma_Change()
 {
-    Label4.setCaption(QStringLiteral("Gamma: ") + Platform::format2(hundredths(scrGamma.Value())));
+    Label4.setCaption(QStringLiteral("Gamma: ") + Controls::format2(hundredths(scrGamma.Value())));
 }
 
 void Form1::scrGamma_Scroll()
@@ -38,7 +38,7 @@ void Form1::scrGamma_Scroll()
 
 void Form1::scrPhongCo_Change()
 {
-    Label5.setCaption(QStringLiteral("Phong: ") + Platform::format2(hundredths(scrPhongCo.Value())));
+    Label5.setCaption(QStringLiteral("Phong: ") + Controls::format2(hundredths(scrPhongCo.Value())));
 }
 
 void Form1::scrPhongCo_Scroll()
@@ -49,6 +49,6 @@ void Form1::scrPhongCo_Scroll()
 void Form1::scrFocalLength_Change()
 {
     const float f = Render::lensFactorFor(scrFocalLength.Value());
-    optFocus[0].setCaption(QStringLiteral("Lens Factor: ") + Platform::format5(f));
+    optFocus[0].setCaption(QStringLiteral("Lens Factor: ") + Controls::format5(f));
     lensfactor = f;
 }

@@ -1,48 +1,19 @@
 #include "window/windowhost.h"
 
-#include "platform/doevents.h"
+#include "controls/doevents.h"
 #include "window/form1.h"
 
 WindowHost::WindowHost(Form1 &window)
     : guard(&window)
     , window(&window)
-    , lens(window.optFocus[0].Value())
 {
 }
 
-std::int32_t WindowHost::lightColor()
-{
-    return window->Shape1.FillColor();
-}
-
-std::int16_t WindowHost::gammaValue()
-{
-    return window->scrGamma.Value();
-}
-
-std::int16_t WindowHost::intensityValue()
-{
-    return window->scrIntensity.Value();
-}
-
-Graphics::Vector WindowHost::lightpos()
-{
-    return window->lightpos;
-}
-
-float WindowHost::lensfactor()
-{
-    return window->lensfactor;
-}
-
-std::int16_t WindowHost::phongValue()
-{
-    return window->scrPhongCo.Value();
-}
-
+// The pass asks for the mode and the boxes only while the window is there:
+// after a yield that lost it, it stops first.
 bool WindowHost::lensSelected()
 {
-    return lens;
+    return window->optFocus[0].Value();
 }
 
 void WindowHost::setRenderEnabled(bool enabled)
@@ -51,22 +22,21 @@ void WindowHost::setRenderEnabled(bool enabled)
         window->Command3.setEnabled(enabled);
 }
 
-std::int32_t WindowHost::texturePoint(float u, float v)
+const Pixels::Raster &WindowHost::texture()
 {
-    return window ? window->Picture2.Point(u, v) : -1;
+    return window->Picture2.image();
 }
 
-void WindowHost::imagePSet(float x, float y, std::int32_t color)
+Pixels::Raster &WindowHost::image()
 {
-    if (window)
-        window->Picture1.PSet(x, y, color);
+    return window->Picture1.imageForDrawing();
 }
 
-void WindowHost::doEvents()
+void WindowHost::doEvents(int column)
 {
-    Platform::DoEvents();
+    window->Picture1.markDrawn(QRect(column, 0, 1, Pixels::ImageSize));
+    Controls::DoEvents();
     window = guard.data();
-    lens = window && window->optFocus[0].Value();
 }
 
 bool WindowHost::stopRequested()

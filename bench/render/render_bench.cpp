@@ -4,8 +4,9 @@
 // cost no more than 1.1 times the loop, and at the start-up settings under
 // 8 ms. The "allocations" counter is the number of heap allocations one pass
 // makes (the goal is none).
-#include "render/controls.h"
+#include "render/sliderscale.h"
 #include "render/headlesshost.h"
+#include "render/renderpass.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,6 +48,7 @@ void operator delete(void *pointer, std::size_t) noexcept
 
 namespace {
 
+using namespace Pixels;
 using namespace Render;
 
 enum class Setting { Startup, Costly };
@@ -143,16 +145,16 @@ void plainLoop(const Settings &settings, bool lens, const std::int32_t *texture,
 void headlessPass(benchmark::State &state, Setting setting, bool lens)
 {
     auto host = std::make_unique<HeadlessHost>();
-    host->settings = settingsFor(setting);
+    const Settings settings = settingsFor(setting);
     host->lens = lens;
-    fillTexture(host->texture);
+    fillTexture(host->textureBox);
 
     long allocationsPerPass = 0;
     for (auto _ : state) {
         const long before = allocations.load(std::memory_order_relaxed);
-        renderPass(*host);
+        renderPass(settings, *host);
         allocationsPerPass = allocations.load(std::memory_order_relaxed) - before;
-        benchmark::DoNotOptimize(host->image.data());
+        benchmark::DoNotOptimize(host->imageBox.data());
         benchmark::ClobberMemory();
     }
     state.counters["allocations"] = double(allocationsPerPass);
@@ -168,13 +170,12 @@ void plainPass(benchmark::State &state, Setting setting, bool lens)
 
     // The loop must draw what the pass draws, or the comparison means nothing
     auto host = std::make_unique<HeadlessHost>();
-    host->settings = settings;
     host->lens = lens;
-    host->texture = texture;
-    renderPass(*host);
+    host->textureBox = texture;
+    renderPass(settings, *host);
     plainLoop(settings, lens, texture.data(), image.data());
     for (int k = 0; k < ImageSize * ImageSize; ++k) {
-        if (image[std::size_t(k)] != host->image.data()[k]) {
+        if (image[std::size_t(k)] != host->imageBox.data()[k]) {
             state.SkipWithError("the plain loop draws a different image from the pass");
             return;
         }

@@ -123,7 +123,7 @@ void runWindowPass(benchmark::State &state, bool lens)
     auto *button = qobject_cast<QAbstractButton *>(form.Command3.widget());
     for (auto _ : state)
         button->click();
-    state.SetItemsProcessed(state.iterations() * Render::ImageSize * Render::ImageSize);
+    state.SetItemsProcessed(state.iterations() * Pixels::ImageSize * Pixels::ImageSize);
 }
 
 void BM_WindowPass_orthographic(benchmark::State &state)
@@ -141,8 +141,8 @@ void runHeadlessPass(benchmark::State &state, bool lens)
     Render::HeadlessHost host;
     host.lens = lens;
     for (auto _ : state)
-        benchmark::DoNotOptimize(Render::renderPass(host));
-    state.SetItemsProcessed(state.iterations() * Render::ImageSize * Render::ImageSize);
+        benchmark::DoNotOptimize(Render::renderPass(Render::Settings(), host));
+    state.SetItemsProcessed(state.iterations() * Pixels::ImageSize * Pixels::ImageSize);
 }
 
 void BM_HeadlessPass_orthographic(benchmark::State &state)

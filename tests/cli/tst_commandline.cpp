@@ -1,8 +1,8 @@
 // The command line of glomeron-render: which values each option takes and
 // what it makes of them.
-#include "../floatbits.h"
+#include "support/floatbits.h"
 #include "cli/commandline.h"
-#include "render/controls.h"
+#include "render/sliderscale.h"
 
 #include <QtTest>
 

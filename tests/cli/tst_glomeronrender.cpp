@@ -1,8 +1,10 @@
 // glomeron-render as a process: exit status, messages, the files it writes
 // and leaves alone, and the image itself against a headless pass.
-#include "platform/pictures.h"
-#include "render/controls.h"
+#include "pictures/reading.h"
+#include "pictures/texture.h"
+#include "render/sliderscale.h"
 #include "render/headlesshost.h"
+#include "render/renderpass.h"
 
 #include <QDir>
 #include <QFile>
@@ -197,11 +199,11 @@ void TestGlomeronRender::outputFormat()
         QCOMPARE(bytes.size(), 196662);
 
     // Without a texture the sphere shows the texture box's background
-    const Platform::PictureLoad load = Platform::loadPicture(output);
+    const Pictures::PictureLoad load = Pictures::loadPicture(output);
     QVERIFY2(load.ok(), qPrintable(load.error));
     Render::HeadlessHost host;
-    Render::renderPass(host);
-    QVERIFY(Platform::rasterFromImage(load.picture) == host.image);
+    Render::renderPass(Render::Settings(), host);
+    QVERIFY(Pictures::rasterFromImage(load.picture) == host.imageBox);
 }
 
 void TestGlomeronRender::sameImageAsAHeadlessPass_data()
@@ -244,14 +246,13 @@ void TestGlomeronRender::sameImageAsAHeadlessPass()
     QCOMPARE(run.exitCode, 0);
 
     auto host = std::make_unique<Render::HeadlessHost>();
-    host->settings = settings;
     host->lens = lens;
-    host->texture = Platform::rasterFromImage(Platform::composeTexture(coordinatePicture(), Render::TextureBackground));
-    Render::renderPass(*host);
+    host->textureBox = Pictures::composeTexture(coordinatePicture(), Pixels::TextureBackground);
+    Render::renderPass(settings, *host);
 
-    const Platform::PictureLoad load = Platform::loadPicture(output);
+    const Pictures::PictureLoad load = Pictures::loadPicture(output);
     QVERIFY2(load.ok(), qPrintable(load.error));
-    QVERIFY(Platform::rasterFromImage(load.picture) == host->image);
+    QVERIFY(Pictures::rasterFromImage(load.picture) == host->imageBox);
 }
 
 void TestGlomeronRender::texturesInPluginFormats_data()
@@ -275,10 +276,10 @@ void TestGlomeronRender::texturesInPluginFormats()
     // The picture's colours reach the sphere: the middle shows the box's
     // background, while pixel (30, 60) reads texel (57, 60), inside the
     // 64 x 64 picture
-    const Platform::PictureLoad load = Platform::loadPicture(output);
+    const Pictures::PictureLoad load = Pictures::loadPicture(output);
     QVERIFY2(load.ok(), qPrintable(load.error));
-    QCOMPARE(load.picture.pixel(128, 128), Platform::rgbFromColorLong(Render::TextureBackground));
-    QVERIFY(load.picture.pixel(30, 60) != Platform::rgbFromColorLong(Render::TextureBackground));
+    QCOMPARE(load.picture.pixel(128, 128), Pictures::rgbFromColorLong(Pixels::TextureBackground));
+    QVERIFY(load.picture.pixel(30, 60) != Pictures::rgbFromColorLong(Pixels::TextureBackground));
 }
 
 QTEST_GUILESS_MAIN(TestGlomeronRender)

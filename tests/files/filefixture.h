@@ -3,10 +3,10 @@
 // and of the line a failure writes.
 #pragma once
 
-#include "platform/filedialog.h"
-#include "platform/form.h"
-#include "platform/picturebox.h"
-#include "platform/pictures.h"
+#include "controls/filedialog.h"
+#include "controls/form.h"
+#include "controls/picturebox.h"
+#include "pictures/texture.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -22,10 +22,10 @@ constexpr qsizetype BitmapBytes = 196662; // 54 bytes of headers, 256 rows of 76
 
 // The two picture boxes and the dialog, as the window holds them.
 struct Window {
-    Platform::Form form{QStringLiteral("files"), 9000, 4500};
-    Platform::PictureBox picture2{form, {120, 120, 3840, 3840}, TextureBackground};
-    Platform::PictureBox picture1{form, {4200, 120, 3840, 3840}, ImageBackground};
-    Platform::FileDialog cdlg{form.widget()};
+    Controls::Form form{QStringLiteral("files"), 9000, 4500};
+    Controls::PictureBox picture2{form, {120, 120, 3840, 3840}, TextureBackground};
+    Controls::PictureBox picture1{form, {4200, 120, 3840, 3840}, ImageBackground};
+    Controls::FileDialog cdlg{form.widget()};
 
     Window() { form.Show(); }
 };
@@ -84,23 +84,25 @@ inline QByteArray bitmapBytes(const QImage &image)
 
 // What a picture box of 256 x 256 shows of `picture` over `background`, for
 // opaque pictures.
-inline QImage shown(const QImage &picture, std::int32_t background)
+inline Pixels::Raster shown(const QImage &picture, std::int32_t background)
 {
-    QImage expected(256, 256, QImage::Format_RGB32);
-    expected.fill(Platform::rgbFromColorLong(background));
+    Pixels::Raster expected(background);
     for (int y = 0; y < std::min(picture.height(), 256); ++y) {
         for (int x = 0; x < std::min(picture.width(), 256); ++x)
-            expected.setPixel(x, y, picture.pixel(x, y) | 0xFF000000u);
+            expected.setPixel(x, y, Pictures::colorLongFromRgb(picture.pixel(x, y)));
     }
     return expected;
 }
 
 // Reads a file that must be a 256 x 256 bitmap, whatever its name says.
-inline QImage readBitmap(const QString &path)
+inline Pixels::Raster readBitmap(const QString &path)
 {
     QImageReader reader(path, "BMP");
     reader.setDecideFormatFromContent(false);
-    return reader.read().convertToFormat(QImage::Format_RGB32);
+    const QImage image = reader.read();
+    if (image.size() != QSize(Pixels::ImageSize, Pixels::ImageSize))
+        return Pixels::Raster(-1);
+    return Pictures::rasterFromImage(image);
 }
 
 // One line naming the action and the file, with a reason after it.

@@ -1,12 +1,13 @@
 #include "files/filecommands.h"
-#include "platform/doevents.h"
-#include "platform/filedialog.h"
-#include "platform/form.h"
-#include "platform/picturebox.h"
-#include "platform/pictures.h"
+#include "controls/doevents.h"
+#include "controls/filedialog.h"
+#include "controls/form.h"
+#include "controls/picturebox.h"
+#include "pictures/texture.h"
+#include "pictures/writing.h"
 #include "render/headlesshost.h"
 #include "render/renderpass.h"
-#include "modaldriver.h"
+#include "support/modaldriver.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -19,55 +20,54 @@ namespace {
 
 // The render pass over two real picture boxes, with the start-up settings;
 // `onYield` runs between columns, inside the event pump, as a click would.
-class BoxHost final : public Render::SettingsHost
+class BoxHost final : public Render::Host
 {
 public:
-    BoxHost(Platform::PictureBox &texture, Platform::PictureBox &image) : texture(texture), image(image) {}
+    BoxHost(Controls::PictureBox &texture, Controls::PictureBox &image) : textureBox(texture), imageBox(image) {}
 
     std::function<void(int)> onYield;
 
     bool lensSelected() override { return false; }
     void setRenderEnabled(bool) override {}
-    std::int32_t texturePoint(float u, float v) override { return texture.Point(u, v); }
-    void imagePSet(float x, float y, std::int32_t color) override { image.PSet(x, y, color); }
-    void doEvents() override
+    const Pixels::Raster &texture() override { return textureBox.image(); }
+    Pixels::Raster &image() override { return imageBox.imageForDrawing(); }
+    void doEvents(int column) override
     {
-        ++columns;
+        imageBox.markDrawn(QRect(column, 0, 1, Pixels::ImageSize));
         if (onYield)
-            onYield(columns);
-        Platform::DoEvents();
+            onYield(column + 1);
+        Controls::DoEvents();
     }
 
 private:
-    Platform::PictureBox &texture;
-    Platform::PictureBox &image;
-    int columns = 0;
+    Controls::PictureBox &textureBox;
+    Controls::PictureBox &imageBox;
 };
 
 // The whole image a pass draws over the given texture box image.
-Render::Raster headlessImage(const QImage &texture)
+Pixels::Raster headlessImage(const Pixels::Raster &texture)
 {
     Render::HeadlessHost host;
-    host.texture = Platform::rasterFromImage(texture);
-    Render::renderPass(host);
-    return host.image;
+    host.textureBox = texture;
+    Render::renderPass(Render::Settings(), host);
+    return host.imageBox;
 }
 
 // Columns [0, split) of `left` and [split, 256) of `right`.
-Render::Raster joined(const Render::Raster &left, const Render::Raster &right, int split)
+Pixels::Raster joined(const Pixels::Raster &left, const Pixels::Raster &right, int split)
 {
-    Render::Raster result = right;
-    for (int y = 0; y < Render::ImageSize; ++y) {
+    Pixels::Raster result = right;
+    for (int y = 0; y < Pixels::ImageSize; ++y) {
         for (int x = 0; x < split; ++x)
             result.setPixel(x, y, left.pixel(x, y));
     }
     return result;
 }
 
-bool columnsDiffer(const Render::Raster &a, const Render::Raster &b, int from, int to)
+bool columnsDiffer(const Pixels::Raster &a, const Pixels::Raster &b, int from, int to)
 {
     for (int x = from; x < to; ++x) {
-        for (int y = 0; y < Render::ImageSize; ++y) {
+        for (int y = 0; y < Pixels::ImageSize; ++y) {
             if (a.pixel(x, y) != b.pixel(x, y))
                 return true;
         }
@@ -100,15 +100,15 @@ private slots:
 
 private:
     QTemporaryDir folder;
-    Platform::Form form{QStringLiteral("pass"), 9000, 4500};
-    Platform::PictureBox picture2{form, {120, 120, 3840, 3840}, Render::TextureBackground};
-    Platform::PictureBox picture1{form, {4200, 120, 3840, 3840}, Render::ImageBackground};
+    Controls::Form form{QStringLiteral("pass"), 9000, 4500};
+    Controls::PictureBox picture2{form, {120, 120, 3840, 3840}, Pixels::TextureBackground};
+    Controls::PictureBox picture1{form, {4200, 120, 3840, 3840}, Pixels::ImageBackground};
 };
 
 void TestDuringPass::initTestCase()
 {
     QVERIFY(folder.isValid());
-    Platform::FileDialog::setForceQtDialog(true);
+    Controls::FileDialog::setForceQtDialog(true);
     form.Show();
 }
 
@@ -126,9 +126,9 @@ void TestDuringPass::saveWritesTheColumnsDrawnSoFar()
     QFETCH(int, columns);
 
     // Start from an image box with nothing drawn.
-    Platform::PictureBox fresh(form, {4200, 120, 3840, 3840}, Render::ImageBackground);
+    Controls::PictureBox fresh(form, {4200, 120, 3840, 3840}, Pixels::ImageBackground);
     const QString file = QDir(folder.path()).filePath(QStringLiteral("pass %1.bmp").arg(columns));
-    Platform::FileDialog cdlg(form.widget());
+    Controls::FileDialog cdlg(form.widget());
     BoxHost host(picture2, fresh);
     ModalDriver driver;
     driver.onFileDialog([&](QWidget *modal) { ModalDriver::typeFileName(modal, file); });
@@ -136,19 +136,19 @@ void TestDuringPass::saveWritesTheColumnsDrawnSoFar()
         if (finished != columns)
             return;
         driver.start();
-        Files::Command2_Click(cdlg, fresh, form.widget());
+        Files::saveImageAs(cdlg, fresh, form.widget());
     };
-    QCOMPARE(Render::renderPass(host), Render::PassResult::Finished);
+    QCOMPARE(Render::renderPass(Render::Settings(), host), Render::PassResult::Finished);
 
     QVERIFY2(driver.finished(), qPrintable(driver.failure()));
-    const Render::Raster full = headlessImage(picture2.image());
-    const Render::Raster background(Render::ImageBackground);
+    const Pixels::Raster full = headlessImage(picture2.image());
+    const Pixels::Raster background(Pixels::ImageBackground);
     QVERIFY(columnsDiffer(full, background, 0, 1));
     QVERIFY(columnsDiffer(full, background, 255, 256));
     QImageReader reader(file, "BMP");
-    const Render::Raster saved = Platform::rasterFromImage(reader.read());
+    const Pixels::Raster saved = Pictures::rasterFromImage(reader.read());
     QVERIFY(saved == joined(full, background, columns));
-    QVERIFY(Platform::rasterFromImage(fresh.image()) == full);
+    QVERIFY(fresh.image() == full);
 }
 
 void TestDuringPass::loadColoursTheColumnsStillToCome_data()
@@ -168,10 +168,10 @@ void TestDuringPass::loadColoursTheColumnsStillToCome()
 
     const QString file = QDir(folder.path()).filePath(QStringLiteral("texture.bmp"));
     QVERIFY(pattern().save(file, "BMP"));
-    Platform::PictureBox texture(form, {120, 120, 3840, 3840}, Render::TextureBackground);
-    Platform::PictureBox image(form, {4200, 120, 3840, 3840}, Render::ImageBackground);
-    const QImage oldTexture = texture.image();
-    Platform::FileDialog cdlg(form.widget());
+    Controls::PictureBox texture(form, {120, 120, 3840, 3840}, Pixels::TextureBackground);
+    Controls::PictureBox image(form, {4200, 120, 3840, 3840}, Pixels::ImageBackground);
+    const Pixels::Raster oldTexture = texture.image();
+    Controls::FileDialog cdlg(form.widget());
     BoxHost host(texture, image);
     ModalDriver driver;
     driver.onFileDialog([&](QWidget *modal) { ModalDriver::typeFileName(modal, file); });
@@ -179,16 +179,16 @@ void TestDuringPass::loadColoursTheColumnsStillToCome()
         if (finished != columns)
             return;
         driver.start();
-        Files::Command1_Click(cdlg, texture);
+        Files::openTexture(cdlg, texture);
     };
-    QCOMPARE(Render::renderPass(host), Render::PassResult::Finished);
+    QCOMPARE(Render::renderPass(Render::Settings(), host), Render::PassResult::Finished);
 
     QVERIFY2(driver.finished(), qPrintable(driver.failure()));
-    const Render::Raster before = headlessImage(oldTexture);
-    const Render::Raster after = headlessImage(texture.image());
+    const Pixels::Raster before = headlessImage(oldTexture);
+    const Pixels::Raster after = headlessImage(texture.image());
     QVERIFY(columnsDiffer(before, after, 0, columns));
     QVERIFY(columnsDiffer(before, after, columns, 256));
-    QVERIFY(Platform::rasterFromImage(image.image()) == joined(before, after, columns));
+    QVERIFY(image.image() == joined(before, after, columns));
 }
 
 QTEST_MAIN(TestDuringPass)

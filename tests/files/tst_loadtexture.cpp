@@ -1,7 +1,7 @@
 #include "files/filecommands.h"
 #include "filefixture.h"
-#include "modaldriver.h"
-#include "stderrcapture.h"
+#include "support/modaldriver.h"
+#include "support/stderrcapture.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -31,7 +31,7 @@ private:
 
 void TestLoadTexture::initTestCase()
 {
-    Platform::FileDialog::setForceQtDialog(true);
+    Controls::FileDialog::setForceQtDialog(true);
 }
 
 void TestLoadTexture::init()
@@ -43,7 +43,7 @@ void TestLoadTexture::init()
 void TestLoadTexture::cancelLoad()
 {
     Window window;
-    const QImage before = window.picture2.image();
+    const Pixels::Raster before = window.picture2.image();
     window.cdlg.FileName = path("kept.bmp");
     QStringList filters;
     ModalDriver driver;
@@ -53,7 +53,7 @@ void TestLoadTexture::cancelLoad()
     });
     StderrCapture errors;
     driver.start();
-    Files::Command1_Click(window.cdlg, window.picture2);
+    Files::openTexture(window.cdlg, window.picture2);
 
     QVERIFY2(driver.finished(), qPrintable(driver.failure()));
     QCOMPARE(errors.text(), QString());
@@ -89,15 +89,15 @@ void TestLoadTexture::loadTexture()
     driver.onFileDialog([&](QWidget *modal) { ModalDriver::typeFileName(modal, path(name)); });
     StderrCapture errors;
     driver.start();
-    Files::Command1_Click(window.cdlg, window.picture2);
+    Files::openTexture(window.cdlg, window.picture2);
 
     QVERIFY2(driver.finished(), qPrintable(driver.failure()));
     QCOMPARE(errors.text(), QString());
     QCOMPARE(window.cdlg.FileName, path(name));
     QCOMPARE(window.picture2.image(), shown(picture, TextureBackground));
-    QCOMPARE(window.picture2.Point(0.0f, 0.0f), Platform::colorLongFromRgb(picture.pixel(0, 0)));
+    QCOMPARE(window.picture2.Point(0.0f, 0.0f), Pictures::colorLongFromRgb(picture.pixel(0, 0)));
     QCOMPARE(window.picture2.Point(255.0f, 255.0f),
-             picture.width() >= 256 && picture.height() >= 256 ? Platform::colorLongFromRgb(picture.pixel(255, 255))
+             picture.width() >= 256 && picture.height() >= 256 ? Pictures::colorLongFromRgb(picture.pixel(255, 255))
                                                               : TextureBackground);
 }
 
@@ -128,14 +128,14 @@ void TestLoadTexture::badTextureLeavesTheBoxAlone()
     const QImage texture = pattern(20, 10, 7);
     QVERIFY(texture.save(path("texture.bmp"), "BMP"));
     QVERIFY(Files::loadTexture(path("texture.bmp"), window.picture2));
-    const QImage before = window.picture2.image();
+    const Pixels::Raster before = window.picture2.image();
     QCOMPARE(before, shown(texture, TextureBackground));
 
     ModalDriver driver;
     driver.onFileDialog([&](QWidget *modal) { ModalDriver::typeFileName(modal, path(name)); });
     StderrCapture errors;
     driver.start();
-    Files::Command1_Click(window.cdlg, window.picture2);
+    Files::openTexture(window.cdlg, window.picture2);
 
     QVERIFY2(driver.finished(), qPrintable(driver.failure()));
     verifyOneFailureLine(errors.text(), "load the texture from", path(name));
@@ -149,7 +149,7 @@ void TestLoadTexture::folderIsNoTexture()
     // handed to the load step directly.
     QVERIFY(QDir(folder->path()).mkdir("pictures.bmp"));
     Window window;
-    const QImage before = window.picture2.image();
+    const Pixels::Raster before = window.picture2.image();
     StderrCapture errors;
     QVERIFY(!Files::loadTexture(path("pictures.bmp"), window.picture2));
     verifyOneFailureLine(errors.text(), "load the texture from", path("pictures.bmp"));

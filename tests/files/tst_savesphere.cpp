@@ -1,7 +1,7 @@
 #include "files/filecommands.h"
 #include "filefixture.h"
-#include "modaldriver.h"
-#include "stderrcapture.h"
+#include "support/modaldriver.h"
+#include "support/stderrcapture.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -34,7 +34,7 @@ private:
 
 void TestSaveSphere::initTestCase()
 {
-    Platform::FileDialog::setForceQtDialog(true);
+    Controls::FileDialog::setForceQtDialog(true);
 }
 
 void TestSaveSphere::init()
@@ -55,7 +55,7 @@ void TestSaveSphere::cancelSave()
     });
     StderrCapture errors;
     driver.start();
-    Files::Command2_Click(window.cdlg, window.picture1, window.form.widget());
+    Files::saveImageAs(window.cdlg, window.picture1, window.form.widget());
 
     QVERIFY2(driver.finished(), qPrintable(driver.failure()));
     QCOMPARE(errors.text(), QString());
@@ -93,7 +93,7 @@ void TestSaveSphere::saveNewFile()
     driver.onFileDialog([&](QWidget *modal) { ModalDriver::typeFileName(modal, path(name)); });
     StderrCapture errors;
     driver.start();
-    Files::Command2_Click(window.cdlg, window.picture1, window.form.widget());
+    Files::saveImageAs(window.cdlg, window.picture1, window.form.widget());
 
     // No question for a new name, and the file is a 24-bit bitmap.
     QVERIFY2(driver.finished(), qPrintable(driver.failure()));
@@ -102,12 +102,12 @@ void TestSaveSphere::saveNewFile()
     QCOMPARE(bytes.size(), BitmapBytes);
     QVERIFY(bytes.startsWith("BM"));
     QCOMPARE(int(quint8(bytes[28])), 24);
-    const QImage saved = readBitmap(path(name));
+    const Pixels::Raster saved = readBitmap(path(name));
     QCOMPARE(saved, window.picture1.image());
     if (!drawn) {
         for (int y = 0; y < 256; ++y) {
             for (int x = 0; x < 256; ++x)
-                QCOMPARE(Platform::colorLongFromRgb(saved.pixel(x, y)), ImageBackground);
+                QCOMPARE(saved.pixel(x, y), ImageBackground);
         }
     }
     QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
@@ -183,7 +183,7 @@ void TestSaveSphere::overwrite()
     }
     StderrCapture errors;
     driver.start();
-    Files::Command2_Click(window.cdlg, window.picture1, window.form.widget());
+    Files::saveImageAs(window.cdlg, window.picture1, window.form.widget());
 
     QVERIFY2(driver.finished(), qPrintable(driver.failure()));
     QCOMPARE(errors.text(), QString());
@@ -219,7 +219,7 @@ void TestSaveSphere::danglingLinkAsksFirst()
         });
     StderrCapture errors;
     driver.start();
-    Files::Command2_Click(window.cdlg, window.picture1, window.form.widget());
+    Files::saveImageAs(window.cdlg, window.picture1, window.form.widget());
 
     QVERIFY2(driver.finished(), qPrintable(driver.failure()));
     QCOMPARE(errors.text(), QString());
@@ -262,14 +262,14 @@ void TestSaveSphere::failedSaveChangesNothing()
 
     Window window;
     window.picture1.PSet(1.0f, 1.0f, 0x00ABCDEF);
-    const QImage image = window.picture1.image();
+    const Pixels::Raster image = window.picture1.image();
     ModalDriver driver;
     driver.onFileDialog([&](QWidget *modal) { ModalDriver::typeFileName(modal, file); });
     if (exists)
         driver.onMessageBox([](QWidget *modal) { ModalDriver::press(modal, QMessageBox::Yes); });
     StderrCapture errors;
     driver.start();
-    Files::Command2_Click(window.cdlg, window.picture1, window.form.widget());
+    Files::saveImageAs(window.cdlg, window.picture1, window.form.widget());
     const QString text = errors.text();
     if (readOnly)
         QFile::setPermissions(folder->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

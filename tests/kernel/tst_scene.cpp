@@ -1,5 +1,5 @@
 #include "kernel/graphics.h"
-#include "../floatbits.h"
+#include "support/floatbits.h"
 
 #include <QtTest>
 

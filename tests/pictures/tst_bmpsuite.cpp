@@ -1,7 +1,8 @@
 // A public corpus of good, questionable and bad bitmaps: the good ones all
 // load, the bad ones are refused or load, and none crashes, hangs or shows
 // memory the decoder never wrote.
-#include "platform/pictures.h"
+#include "pictures/reading.h"
+#include "pictures/texture.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,7 +39,7 @@ void TestBmpSuite::corpus()
 {
     QFETCH(QString, path);
     QFETCH(bool, mustLoad);
-    const Platform::PictureLoad load = Platform::loadPicture(path);
+    const Pictures::PictureLoad load = Pictures::loadPicture(path);
     if (mustLoad)
         QVERIFY2(load.ok(), qPrintable(load.error));
     if (!load.ok()) {
@@ -47,12 +48,12 @@ void TestBmpSuite::corpus()
     }
 
     // What loads is the same each time: no pixel comes from stale memory
-    const QImage texture = Platform::composeTexture(load.picture, 0x00404000);
+    const Pixels::Raster texture = Pictures::composeTexture(load.picture, 0x00404000);
     for (int attempt = 0; attempt < 2; ++attempt) {
         const QImage before(256, 256, QImage::Format_ARGB32);
-        const Platform::PictureLoad again = Platform::loadPicture(path);
+        const Pictures::PictureLoad again = Pictures::loadPicture(path);
         QVERIFY(again.ok());
-        QVERIFY(Platform::composeTexture(again.picture, 0x00404000) == texture);
+        QVERIFY(Pictures::composeTexture(again.picture, 0x00404000) == texture);
     }
 }
 

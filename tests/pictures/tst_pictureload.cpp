@@ -3,7 +3,8 @@
 // eating memory or showing memory the decoder never wrote.
 #include "bitmapfiles.h"
 
-#include "platform/pictures.h"
+#include "pictures/reading.h"
+#include "pictures/texture.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -145,7 +146,7 @@ void TestPictureLoad::bitmapKinds()
     file.write(bytes);
     file.close();
 
-    const Platform::PictureLoad load = Platform::loadPicture(path);
+    const Pictures::PictureLoad load = Pictures::loadPicture(path);
     QVERIFY2(load.ok(), qPrintable(load.error));
     QVERIFY(load.error.isEmpty());
     QCOMPARE(load.picture.size(), QSize(Width, Height));
@@ -182,11 +183,11 @@ void TestPictureLoad::runLengthSkipsShowTheBackground()
     data.append("\x02\x04", 2).append("\0\x02\x02\0", 4).append("\x02\x05", 2).append("\0\0", 2); // row 2
     data.append("\x03\x03", 2).append("\0\0", 2);                      // row 1: three of colour 3
     data.append("\0\x01", 2);                                          // end: row 0 never drawn
-    const Platform::PictureLoad load =
-        Platform::loadPicture(bitmapFile({.bitCount = 8, .compression = 1, .paletteSize = paletteSize}, data));
+    const Pictures::PictureLoad load =
+        Pictures::loadPicture(bitmapFile({.bitCount = 8, .compression = 1, .paletteSize = paletteSize}, data));
     QVERIFY2(load.ok(), qPrintable(load.error));
 
-    const QImage texture = Platform::composeTexture(load.picture, 0x00404000);
+    const QImage texture = Pictures::imageFromRaster(Pictures::composeTexture(load.picture, 0x00404000));
     const QRgb background = qRgb(0x00, 0x40, 0x40);
     const QRgb expected[Height][Width] = {
         {background, background, background, background, background, background},
@@ -244,7 +245,7 @@ void TestPictureLoad::refusedBytes()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
-    const Platform::PictureLoad load = Platform::loadPicture(bytes);
+    const Pictures::PictureLoad load = Pictures::loadPicture(bytes);
     QVERIFY(!load.ok());
     QVERIFY2(load.error.contains(reason), qPrintable(load.error));
 }
@@ -267,7 +268,7 @@ void TestPictureLoad::refusedPaths()
     mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.bmp"))).constData(), 0600);
     QFile(dir.filePath(QStringLiteral("empty.bmp"))).open(QIODevice::WriteOnly);
 
-    const Platform::PictureLoad load = Platform::loadPicture(dir.filePath(name));
+    const Pictures::PictureLoad load = Pictures::loadPicture(dir.filePath(name));
     QVERIFY(!load.ok());
     QVERIFY2(load.error.contains(reason), qPrintable(load.error));
 }
@@ -287,7 +288,7 @@ void TestPictureLoad::hugeHeaderTakesNoMemory()
 {
     QFETCH(QByteArray, bytes);
     const long before = maxResidentKilobytes();
-    const Platform::PictureLoad load = Platform::loadPicture(bytes);
+    const Pictures::PictureLoad load = Pictures::loadPicture(bytes);
     QVERIFY(!load.ok());
     QVERIFY(!load.error.isEmpty());
     QVERIFY2(maxResidentKilobytes() - before < 64 * 1024,
@@ -303,7 +304,7 @@ void TestPictureLoad::nonAsciiPathWithSpaces()
     file.write(bitmapFile({}, uncompressedRows(24, false)));
     file.close();
 
-    const Platform::PictureLoad load = Platform::loadPicture(path);
+    const Pictures::PictureLoad load = Pictures::loadPicture(path);
     QVERIFY2(load.ok(), qPrintable(load.error));
     QCOMPARE(load.picture.pixel(Width - 1, Height - 1), rgbAt(Width - 1, Height - 1));
 }
@@ -313,7 +314,7 @@ void TestPictureLoad::transparencyIsKept()
     QImage image(2, 1, QImage::Format_ARGB32);
     image.setPixel(0, 0, qRgba(255, 0, 0, 0));
     image.setPixel(1, 0, qRgba(0, 0, 255, 128));
-    const Platform::PictureLoad load = Platform::loadPicture(pngBytes(image));
+    const Pictures::PictureLoad load = Pictures::loadPicture(pngBytes(image));
     QVERIFY2(load.ok(), qPrintable(load.error));
     QCOMPARE(qAlpha(load.picture.pixel(0, 0)), 0);
     QCOMPARE(load.picture.pixel(1, 0), qRgba(0, 0, 255, 128));

@@ -1,7 +1,9 @@
 // The texture box's image, the exact conversion between images and colour
 // longs, and writing the image box as a bitmap or PNG without ever leaving a
 // partial file or harming an existing one.
-#include "platform/pictures.h"
+#include "pictures/reading.h"
+#include "pictures/texture.h"
+#include "pictures/writing.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,12 +17,12 @@ namespace {
 
 constexpr std::int32_t Background = 0x00404000;
 
-Render::Raster randomRaster(unsigned seed)
+Pixels::Raster randomRaster(unsigned seed)
 {
     std::mt19937 random(seed);
-    Render::Raster raster;
-    for (int y = 0; y < Render::ImageSize; ++y) {
-        for (int x = 0; x < Render::ImageSize; ++x)
+    Pixels::Raster raster;
+    for (int y = 0; y < Pixels::ImageSize; ++y) {
+        for (int x = 0; x < Pixels::ImageSize; ++x)
             raster.setPixel(x, y, std::int32_t(random() & 0x00FFFFFF));
     }
     return raster;
@@ -90,29 +92,26 @@ void TestPictureSave::colorLongsAndRgb()
 {
     QFETCH(int, colorLong);
     QFETCH(QRgb, rgb);
-    QCOMPARE(Platform::rgbFromColorLong(colorLong), rgb);
-    QCOMPARE(Platform::colorLongFromRgb(rgb), colorLong);
+    QCOMPARE(Pictures::rgbFromColorLong(colorLong), rgb);
+    QCOMPARE(Pictures::colorLongFromRgb(rgb), colorLong);
     // The alpha of a QRgb and the top byte of a colour long play no part
-    QCOMPARE(Platform::rgbFromColorLong(colorLong | std::int32_t(0xAB000000)), rgb);
-    QCOMPARE(Platform::colorLongFromRgb(rgb & 0x00FFFFFF), colorLong);
+    QCOMPARE(Pictures::rgbFromColorLong(colorLong | std::int32_t(0xAB000000)), rgb);
+    QCOMPARE(Pictures::colorLongFromRgb(rgb & 0x00FFFFFF), colorLong);
 }
 
 void TestPictureSave::rasterImageRoundTrip()
 {
-    const Render::Raster raster = randomRaster(7);
-    const QImage image = Platform::imageFromRaster(raster);
+    const Pixels::Raster raster = randomRaster(7);
+    const QImage image = Pictures::imageFromRaster(raster);
     QCOMPARE(image.size(), QSize(256, 256));
     QCOMPARE(image.format(), QImage::Format_RGB32);
-    QCOMPARE(image.pixel(3, 200), Platform::rgbFromColorLong(raster.pixel(3, 200)));
-    QVERIFY(Platform::rasterFromImage(image) == raster);
+    QCOMPARE(image.pixel(3, 200), Pictures::rgbFromColorLong(raster.pixel(3, 200)));
+    QVERIFY(Pictures::rasterFromImage(image) == raster);
 }
 
 void TestPictureSave::composeWithoutPicture()
 {
-    const QImage texture = Platform::composeTexture(QImage(), Background);
-    QCOMPARE(texture.size(), QSize(256, 256));
-    QCOMPARE(texture.format(), QImage::Format_RGB32);
-    QVERIFY(Platform::rasterFromImage(texture) == Render::Raster(Background));
+    QVERIFY(Pictures::composeTexture(QImage(), Background) == Pixels::Raster(Background));
 }
 
 void TestPictureSave::composeBlendsOverBackground_data()
@@ -137,9 +136,9 @@ void TestPictureSave::composeBlendsOverBackground()
     QFETCH(QRgb, expected);
     QImage picture(1, 1, QImage::Format_ARGB32);
     picture.setPixel(0, 0, pixel);
-    const QImage texture = Platform::composeTexture(picture, Background);
-    QCOMPARE(texture.pixel(0, 0), expected);
-    QCOMPARE(texture.pixel(1, 0), Platform::rgbFromColorLong(Background));
+    const Pixels::Raster texture = Pictures::composeTexture(picture, Background);
+    QCOMPARE(texture.pixel(0, 0), Pictures::colorLongFromRgb(expected));
+    QCOMPARE(texture.pixel(1, 0), Background);
 }
 
 void TestPictureSave::composeCutsAndPads_data()
@@ -159,12 +158,11 @@ void TestPictureSave::composeCutsAndPads()
         for (int x = 0; x < size.width(); ++x)
             picture.setPixel(x, y, qRgb(x % 256, y % 256, 77));
     }
-    const QImage texture = Platform::composeTexture(picture, Background);
-    QCOMPARE(texture.size(), QSize(256, 256));
+    const Pixels::Raster texture = Pictures::composeTexture(picture, Background);
     for (int y = 0; y < 256; ++y) {
         for (int x = 0; x < 256; ++x) {
             const bool covered = x < size.width() && y < size.height();
-            const QRgb expected = covered ? qRgb(x, y, 77) : Platform::rgbFromColorLong(Background);
+            const std::int32_t expected = covered ? Pictures::colorLongFromRgb(qRgb(x, y, 77)) : Background;
             if (texture.pixel(x, y) != expected)
                 QFAIL(qPrintable(QStringLiteral("pixel (%1, %2)").arg(x).arg(y)));
         }
@@ -183,11 +181,11 @@ void TestPictureSave::bitmapIs24BitUncompressed_data()
 void TestPictureSave::bitmapIs24BitUncompressed()
 {
     QFETCH(QString, name);
-    const Render::Raster raster = randomRaster(11);
+    const Pixels::Raster raster = randomRaster(11);
     QTemporaryDir folder;
     const QString path = folder.filePath(name);
     QString error;
-    QVERIFY2(Platform::saveBitmap(Platform::imageFromRaster(raster), path, &error), qPrintable(error));
+    QVERIFY2(Pictures::saveImage(raster, path, Pictures::ImageFormat::Bitmap, &error), qPrintable(error));
 
     // A 40-byte header, 24 bits, no compression, bottom-up, 256 x 256
     const QByteArray bytes = readAll(path);
@@ -208,9 +206,9 @@ void TestPictureSave::bitmapIs24BitUncompressed()
     QCOMPARE(quint8(bytes[56]), quint8(corner));
 
     // And it reads back exactly
-    const Platform::PictureLoad load = Platform::loadPicture(path);
+    const Pictures::PictureLoad load = Pictures::loadPicture(path);
     QVERIFY2(load.ok(), qPrintable(load.error));
-    QVERIFY(Platform::rasterFromImage(load.picture) == raster);
+    QVERIFY(Pictures::rasterFromImage(load.picture) == raster);
 
     // Nothing else is left beside it
     QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -219,14 +217,14 @@ void TestPictureSave::bitmapIs24BitUncompressed()
 
 void TestPictureSave::pngRoundTrip()
 {
-    const Render::Raster raster = randomRaster(13);
+    const Pixels::Raster raster = randomRaster(13);
     const QString path = dir.filePath(QStringLiteral("sphere.png"));
     QString error;
-    QVERIFY2(Platform::savePng(Platform::imageFromRaster(raster), path, &error), qPrintable(error));
+    QVERIFY2(Pictures::saveImage(raster, path, Pictures::ImageFormat::Png, &error), qPrintable(error));
     QVERIFY(readAll(path).startsWith("\x89PNG"));
-    const Platform::PictureLoad load = Platform::loadPicture(path);
+    const Pictures::PictureLoad load = Pictures::loadPicture(path);
     QVERIFY2(load.ok(), qPrintable(load.error));
-    QVERIFY(Platform::rasterFromImage(load.picture) == raster);
+    QVERIFY(Pictures::rasterFromImage(load.picture) == raster);
 }
 
 void TestPictureSave::failedSaveLeavesNoFile_data()
@@ -245,10 +243,10 @@ void TestPictureSave::failedSaveLeavesNoFile()
     QDir(dir.path()).mkdir(QStringLiteral("a folder"));
     const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
-    const QImage image = Platform::imageFromRaster(randomRaster(17));
     QString error;
     const QString path = dir.filePath(name);
-    const bool saved = png ? Platform::savePng(image, path, &error) : Platform::saveBitmap(image, path, &error);
+    const bool saved = Pictures::saveImage(randomRaster(17), path,
+                                           png ? Pictures::ImageFormat::Png : Pictures::ImageFormat::Bitmap, &error);
     QVERIFY(!saved);
     QVERIFY(!error.isEmpty());
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
@@ -267,7 +265,7 @@ void TestPictureSave::failedSaveLeavesExistingFile()
         QSKIP("running with rights that ignore a read-only file");
 
     QString error;
-    QVERIFY(!Platform::saveBitmap(Platform::imageFromRaster(randomRaster(19)), path, &error));
+    QVERIFY(!Pictures::saveImage(randomRaster(19), path, Pictures::ImageFormat::Bitmap, &error));
     QVERIFY(!error.isEmpty());
     QCOMPARE(readAll(path), QByteArray("the old contents"));
 }
@@ -281,7 +279,7 @@ void TestPictureSave::saveReplacesExistingFile()
     file.close();
 
     QString error;
-    QVERIFY2(Platform::saveBitmap(Platform::imageFromRaster(randomRaster(23)), path, &error), qPrintable(error));
+    QVERIFY2(Pictures::saveImage(randomRaster(23), path, Pictures::ImageFormat::Bitmap, &error), qPrintable(error));
     QCOMPARE(QFileInfo(path).size(), 196662);
 }
 

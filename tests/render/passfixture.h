@@ -16,10 +16,10 @@ inline std::int32_t coordinateTexel(int i, int j)
     return i | j << 8 | 0x80 << 16;
 }
 
-inline void fillWithCoordinates(Render::Raster &raster)
+inline void fillWithCoordinates(Pixels::Raster &raster)
 {
-    for (int j = 0; j < Render::ImageSize; ++j) {
-        for (int i = 0; i < Render::ImageSize; ++i)
+    for (int j = 0; j < Pixels::ImageSize; ++j) {
+        for (int i = 0; i < Pixels::ImageSize; ++i)
             raster.setPixel(i, j, coordinateTexel(i, j));
     }
 }
@@ -28,7 +28,7 @@ inline void fillWithCoordinates(Render::Raster &raster)
 inline std::unique_ptr<Render::HeadlessHost> makeHost()
 {
     auto host = std::make_unique<Render::HeadlessHost>();
-    fillWithCoordinates(host->texture);
+    fillWithCoordinates(host->textureBox);
     return host;
 }
 

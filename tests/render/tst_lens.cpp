@@ -1,8 +1,8 @@
 // The lens calibration, the choice of crossing, and what lens mode draws.
 #include "passfixture.h"
 
-#include "../floatbits.h"
-#include "render/controls.h"
+#include "support/floatbits.h"
+#include "render/sliderscale.h"
 #include "render/renderpass.h"
 
 #include <QtTest>
@@ -10,6 +10,7 @@
 #include <bit>
 #include <cmath>
 
+using namespace Pixels;
 using namespace Render;
 using PassFixture::insideDisc;
 using PassFixture::makeHost;
@@ -142,15 +143,16 @@ void TestLens::lensDiscMatchesOrthographicDisc_data()
 
 void TestLens::lensDiscMatchesOrthographicDisc()
 {
+    Render::Settings settings;
     QFETCH(int, focalLength);
     auto host = makeHost();
-    host->texture.fill(0x00FFFFFF);
+    host->textureBox.fill(0x00FFFFFF);
     host->lens = true;
-    host->settings.lensfactor = lensFactorFor(static_cast<std::int16_t>(focalLength));
-    renderPass(*host);
+    settings.lensfactor = lensFactorFor(static_cast<std::int16_t>(focalLength));
+    renderPass(settings, *host);
     for (int y = 0; y < ImageSize; ++y) {
         for (int x = 0; x < ImageSize; ++x) {
-            QVERIFY2((host->image.pixel(x, y) != 0) == insideDisc(x, y),
+            QVERIFY2((host->imageBox.pixel(x, y) != 0) == insideDisc(x, y),
                      qPrintable(QStringLiteral("pixel (%1, %2)").arg(x).arg(y)));
         }
     }
@@ -179,13 +181,14 @@ void TestLens::lensPixels_data()
 
 void TestLens::lensPixels()
 {
+    Render::Settings settings;
     QFETCH(int, x);
     QFETCH(int, y);
     QFETCH(int, expected);
     auto host = makeHost();
     host->lens = true;
-    renderPass(*host);
-    QCOMPARE(host->image.pixel(x, y), expected);
+    renderPass(settings, *host);
+    QCOMPARE(host->imageBox.pixel(x, y), expected);
 }
 
 QTEST_APPLESS_MAIN(TestLens)

@@ -10,51 +10,23 @@
 #include <stdexcept>
 #include <vector>
 
+using namespace Pixels;
 using namespace Render;
 using PassFixture::makeHost;
 
 namespace {
 
-// Logs the start-up reads and counts the per-pixel calls.
+// Logs what the pass asks of it, and checks at every yield that the pass
+// has drawn exactly the columns before it.
 class RecordingHost final : public Host
 {
 public:
-    QStringList startReads;      // every call up to the first pixel
-    std::vector<int> psetOrder;  // x * 256 + y of every PSet
+    QStringList calls;               // every call up to the first yield
+    std::vector<int> drawnAtYield;   // the column each yield names
+    QStringList orderFaults;         // columns drawn early or left undrawn
     int lensReads = 0;
-    int texelReads = 0;
-    int yields = 0;
+    bool lens = false;
 
-    std::int32_t lightColor() override
-    {
-        log("lightColor");
-        return 0x00FFFFFF;
-    }
-    std::int16_t gammaValue() override
-    {
-        log("gammaValue");
-        return 100;
-    }
-    std::int16_t intensityValue() override
-    {
-        log("intensityValue");
-        return 100;
-    }
-    Graphics::Vector lightpos() override
-    {
-        log("lightpos");
-        return Graphics::MakeVector(0.0f, 0.0f, -1.0f);
-    }
-    float lensfactor() override
-    {
-        log("lensfactor");
-        return 1.0f;
-    }
-    std::int16_t phongValue() override
-    {
-        log("phongValue");
-        return 100;
-    }
     bool lensSelected() override
     {
         ++lensReads;
@@ -62,27 +34,44 @@ public:
         return lens;
     }
     void setRenderEnabled(bool enabled) override { log(enabled ? "enable" : "disable"); }
-    std::int32_t texturePoint(float, float) override
+    const Raster &texture() override
     {
-        ++texelReads;
-        return 0x00FFFFFF;
+        log("texture");
+        return textureBox;
     }
-    void imagePSet(float x, float y, std::int32_t) override
+    Raster &image() override
     {
-        pixelsStarted = true;
-        psetOrder.push_back(int(x) * 256 + int(y));
+        log("image");
+        return imageBox;
     }
-    void doEvents() override { ++yields; }
-
-    bool lens = false;
+    void doEvents(int column) override
+    {
+        yielded = true;
+        drawnAtYield.push_back(column);
+        // The image box starts dark blue, which no pixel of this pass is
+        // drawn as: black misses and grey lit pixels
+        for (int x = 0; x < ImageSize; ++x) {
+            int undrawn = 0;
+            for (int y = 0; y < ImageSize; ++y)
+                undrawn += imageBox.pixel(x, y) == ImageBackground;
+            const int expected = x <= column ? 0 : ImageSize;
+            if (undrawn != expected)
+                orderFaults.append(QStringLiteral("at the yield after column %1, column %2 has %3 undrawn pixels")
+                                       .arg(column)
+                                       .arg(x)
+                                       .arg(undrawn));
+        }
+    }
 
 private:
     void log(const char *call)
     {
-        if (!pixelsStarted)
-            startReads.append(QString::fromLatin1(call));
+        if (!yielded)
+            calls.append(QString::fromLatin1(call));
     }
-    bool pixelsStarted = false;
+    bool yielded = false;
+    Raster textureBox{0x00FFFFFF};
+    Raster imageBox{ImageBackground};
 };
 
 // The columns from..to-1 of two rasters are equal.
@@ -99,9 +88,10 @@ bool columnsEqual(const Raster &a, const Raster &b, int from, int to)
 
 std::unique_ptr<HeadlessHost> renderedWith(bool lens)
 {
+    Render::Settings settings;
     auto host = makeHost();
     host->lens = lens;
-    renderPass(*host);
+    renderPass(settings, *host);
     return host;
 }
 
@@ -112,9 +102,9 @@ class TestPassFlow : public QObject
     Q_OBJECT
 
 private slots:
-    void readsSettingsOnceInOrder_data();
-    void readsSettingsOnceInOrder();
-    void everyPixelOnceInColumnOrder();
+    void readsTheHostAtColumnBoundaries_data();
+    void readsTheHostAtColumnBoundaries();
+    void everyColumnDrawnBeforeItsYield();
     void buttonDisabledForThePass();
     void buttonEnabledAgainAfterAFault();
     void orthographicToLensMidPass_data();
@@ -128,46 +118,43 @@ private slots:
     void stopsAtAColumnBoundary();
 };
 
-void TestPassFlow::readsSettingsOnceInOrder_data()
+void TestPassFlow::readsTheHostAtColumnBoundaries_data()
 {
     QTest::addColumn<bool>("lens");
     QTest::newRow("orthographic") << false;
     QTest::newRow("lens") << true;
 }
 
-void TestPassFlow::readsSettingsOnceInOrder()
+void TestPassFlow::readsTheHostAtColumnBoundaries()
 {
+    // The button first, then the projection for the zoom; before each
+    // column the projection and the two boxes again, never within one
     QFETCH(bool, lens);
     RecordingHost host;
     host.lens = lens;
-    renderPass(host);
-
-    // The light colour, then the button, then the sliders and window values;
-    // the projection once at the start and then once for each pixel
-    const QStringList expected = {
-        "lightColor", "disable", "gammaValue", "intensityValue", "lightpos",
-        "lensfactor", "lensSelected", "phongValue", "lensSelected"};
-    QCOMPARE(host.startReads, expected);
-    QCOMPARE(host.lensReads, 1 + 65536);
+    renderPass(Settings(), host);
+    const QStringList expected = {"disable", "lensSelected", "lensSelected", "texture", "image"};
+    QCOMPARE(host.calls, expected);
+    QCOMPARE(host.lensReads, 1 + 256);
 }
 
-void TestPassFlow::everyPixelOnceInColumnOrder()
+void TestPassFlow::everyColumnDrawnBeforeItsYield()
 {
     RecordingHost host;
-    renderPass(host);
-    QCOMPARE(int(host.psetOrder.size()), 65536);
-    for (int k = 0; k < 65536; ++k)
-        QCOMPARE(host.psetOrder[std::size_t(k)], k);
-    QCOMPARE(host.texelReads, 51040);
-    QCOMPARE(host.yields, 256);
+    renderPass(Settings(), host);
+    QCOMPARE(int(host.drawnAtYield.size()), 256);
+    for (int k = 0; k < 256; ++k)
+        QCOMPARE(host.drawnAtYield[std::size_t(k)], k);
+    QVERIFY2(host.orderFaults.isEmpty(), qPrintable(host.orderFaults.join(QLatin1Char('\n'))));
 }
 
 void TestPassFlow::buttonDisabledForThePass()
 {
+    Render::Settings settings;
     auto host = makeHost();
     QList<bool> enabledAtYield;
     host->onYield = [&](int) { enabledAtYield.append(host->renderEnabled); };
-    renderPass(*host);
+    renderPass(settings, *host);
     QCOMPARE(enabledAtYield.size(), 256);
     QVERIFY(!enabledAtYield.contains(true));
     QVERIFY(host->renderEnabled);
@@ -175,11 +162,12 @@ void TestPassFlow::buttonDisabledForThePass()
 
 void TestPassFlow::buttonEnabledAgainAfterAFault()
 {
+    Render::Settings settings;
     // A zero light direction cannot be normalised: the kernel faults, and
     // the button must not stay disabled
     auto host = makeHost();
-    host->settings.lightpos = Graphics::MakeVector(0.0f, 0.0f, 0.0f);
-    QVERIFY_THROWS_EXCEPTION(Graphics::Fault, renderPass(*host));
+    settings.lightpos = Graphics::MakeVector(0.0f, 0.0f, 0.0f);
+    QVERIFY_THROWS_EXCEPTION(Graphics::Fault, renderPass(settings, *host));
     QVERIFY(host->renderEnabled);
 }
 
@@ -193,6 +181,7 @@ void TestPassFlow::orthographicToLensMidPass_data()
 
 void TestPassFlow::orthographicToLensMidPass()
 {
+    Render::Settings settings;
     // Started orthographic, the zoom is 0: every lens ray then runs along z,
     // meets the sphere at (0, 0, 0) with N = (0, 0, -1) and s = 1, and reads
     // the texel at (127.5, 127.5), which is pixel (128, 128)
@@ -202,13 +191,13 @@ void TestPassFlow::orthographicToLensMidPass()
         if (columns == switchAfter)
             host->lens = true;
     };
-    renderPass(*host);
+    renderPass(settings, *host);
 
     const auto orthographic = renderedWith(false);
-    QVERIFY(columnsEqual(host->image, orthographic->image, 0, switchAfter));
+    QVERIFY(columnsEqual(host->imageBox, orthographic->imageBox, 0, switchAfter));
     for (int x = switchAfter; x < ImageSize; ++x) {
         for (int y = 0; y < ImageSize; ++y)
-            QCOMPARE(host->image.pixel(x, y), PassFixture::coordinateTexel(128, 128));
+            QCOMPARE(host->imageBox.pixel(x, y), PassFixture::coordinateTexel(128, 128));
     }
 }
 
@@ -219,6 +208,7 @@ void TestPassFlow::lensToOrthographicMidPass_data()
 
 void TestPassFlow::lensToOrthographicMidPass()
 {
+    Render::Settings settings;
     QFETCH(int, switchAfter);
     auto host = makeHost();
     host->lens = true;
@@ -226,17 +216,18 @@ void TestPassFlow::lensToOrthographicMidPass()
         if (columns == switchAfter)
             host->lens = false;
     };
-    renderPass(*host);
+    renderPass(settings, *host);
 
     const auto lens = renderedWith(true);
     const auto orthographic = renderedWith(false);
-    QVERIFY(!columnsEqual(lens->image, orthographic->image, 0, ImageSize));
-    QVERIFY(columnsEqual(host->image, lens->image, 0, switchAfter));
-    QVERIFY(columnsEqual(host->image, orthographic->image, switchAfter, ImageSize));
+    QVERIFY(!columnsEqual(lens->imageBox, orthographic->imageBox, 0, ImageSize));
+    QVERIFY(columnsEqual(host->imageBox, lens->imageBox, 0, switchAfter));
+    QVERIFY(columnsEqual(host->imageBox, orthographic->imageBox, switchAfter, ImageSize));
 }
 
 void TestPassFlow::textureChangeColoursOnlyLaterColumns()
 {
+    Render::Settings settings;
     const int switchAfter = 100;
     Raster other;
     for (int j = 0; j < ImageSize; ++j) {
@@ -247,17 +238,17 @@ void TestPassFlow::textureChangeColoursOnlyLaterColumns()
     auto host = makeHost();
     host->onYield = [&](int columns) {
         if (columns == switchAfter)
-            host->texture = other;
+            host->textureBox = other;
     };
-    renderPass(*host);
+    renderPass(settings, *host);
 
     const auto before = renderedWith(false);
     auto after = makeHost();
-    after->texture = other;
-    renderPass(*after);
-    QVERIFY(!columnsEqual(before->image, after->image, switchAfter, ImageSize));
-    QVERIFY(columnsEqual(host->image, before->image, 0, switchAfter));
-    QVERIFY(columnsEqual(host->image, after->image, switchAfter, ImageSize));
+    after->textureBox = other;
+    renderPass(settings, *after);
+    QVERIFY(!columnsEqual(before->imageBox, after->imageBox, switchAfter, ImageSize));
+    QVERIFY(columnsEqual(host->imageBox, before->imageBox, 0, switchAfter));
+    QVERIFY(columnsEqual(host->imageBox, after->imageBox, switchAfter, ImageSize));
 }
 
 void TestPassFlow::settingsChangedMidPassAreIgnored_data()
@@ -269,21 +260,24 @@ void TestPassFlow::settingsChangedMidPassAreIgnored_data()
 
 void TestPassFlow::settingsChangedMidPassAreIgnored()
 {
+    // The caller's settings change under the running pass, which must have
+    // taken its own copy at the start
     QFETCH(bool, lens);
+    Render::Settings settings;
     auto host = makeHost();
     host->lens = lens;
     host->onYield = [&](int columns) {
         if (columns != 50)
             return;
-        host->settings.lightColor = 0x000000FF;
-        host->settings.gammaValue = 37;
-        host->settings.intensityValue = 500;
-        host->settings.phongValue = 0;
-        host->settings.lightpos = Graphics::MakeVector(1.0f, 0.0f, 0.0f);
-        host->settings.lensfactor = 60.0f;
+        settings.lightColor = 0x000000FF;
+        settings.gammaValue = 37;
+        settings.intensityValue = 500;
+        settings.phongValue = 0;
+        settings.lightpos = Graphics::MakeVector(1.0f, 0.0f, 0.0f);
+        settings.lensfactor = 60.0f;
     };
-    renderPass(*host);
-    QVERIFY(host->image == renderedWith(lens)->image);
+    renderPass(settings, *host);
+    QVERIFY(host->imageBox == renderedWith(lens)->imageBox);
 }
 
 void TestPassFlow::stopsAtAColumnBoundary_data()
@@ -296,16 +290,17 @@ void TestPassFlow::stopsAtAColumnBoundary_data()
 
 void TestPassFlow::stopsAtAColumnBoundary()
 {
+    Render::Settings settings;
     QFETCH(int, stopAfter);
     auto host = makeHost();
     host->onYield = [&](int columns) { host->stop = columns == stopAfter; };
-    QCOMPARE(renderPass(*host), PassResult::Stopped);
+    QCOMPARE(renderPass(settings, *host), PassResult::Stopped);
     QCOMPARE(host->yieldCount(), stopAfter);
     QVERIFY(host->renderEnabled);
 
     // Finished columns as drawn; the rest keep the box's background
-    QVERIFY(columnsEqual(host->image, renderedWith(false)->image, 0, stopAfter));
-    QVERIFY(columnsEqual(host->image, Raster(ImageBackground), stopAfter, ImageSize));
+    QVERIFY(columnsEqual(host->imageBox, renderedWith(false)->imageBox, 0, stopAfter));
+    QVERIFY(columnsEqual(host->imageBox, Raster(ImageBackground), stopAfter, ImageSize));
 }
 
 QTEST_APPLESS_MAIN(TestPassFlow)

@@ -3,10 +3,10 @@
 // rounding, written apart from this code; referencemodel.py prints the sums),
 // compared by FNV-1a checksums: of the image's 65,536 colour longs, row by
 // row, little-endian, where a single pixel off by one step fails the row; and
-// of the float32 bits of every (u, v) the pass asks the texture for, in the
-// order it asks, which catches a rounding slip too small to change a byte of
-// the image.
-#include "render/controls.h"
+// of the float32 bits of every (u, v) at which a ray of the pass meets the
+// sphere, in the pass's order, which catches a rounding slip too small to
+// change a byte of the image.
+#include "render/sliderscale.h"
 #include "render/headlesshost.h"
 #include "render/renderpass.h"
 
@@ -15,6 +15,7 @@
 #include <bit>
 #include <memory>
 
+using namespace Pixels;
 using namespace Render;
 
 Q_DECLARE_METATYPE(Render::Settings)
@@ -54,33 +55,6 @@ QString checksum(const Raster &image)
         sum.add(static_cast<std::uint32_t>(image.data()[k]));
     return sum.hex();
 }
-
-// The headless host's texture, with every lookup's coordinates summed up.
-class LookupHost final : public Host
-{
-public:
-    HeadlessHost inner;
-    Checksum lookups;
-    int lookupCount = 0;
-
-    std::int32_t lightColor() override { return inner.lightColor(); }
-    std::int16_t gammaValue() override { return inner.gammaValue(); }
-    std::int16_t intensityValue() override { return inner.intensityValue(); }
-    Graphics::Vector lightpos() override { return inner.lightpos(); }
-    float lensfactor() override { return inner.lensfactor(); }
-    std::int16_t phongValue() override { return inner.phongValue(); }
-    bool lensSelected() override { return inner.lensSelected(); }
-    void setRenderEnabled(bool enabled) override { inner.setRenderEnabled(enabled); }
-    std::int32_t texturePoint(float u, float v) override
-    {
-        lookups.add(std::bit_cast<std::uint32_t>(u));
-        lookups.add(std::bit_cast<std::uint32_t>(v));
-        ++lookupCount;
-        return inner.texturePoint(u, v);
-    }
-    void imagePSet(float x, float y, std::int32_t color) override { inner.imagePSet(x, y, color); }
-    void doEvents() override { inner.doEvents(); }
-};
 
 Settings makeSettings(std::int32_t light, int gamma, int power, int phong, Graphics::Vector lightpos, float lensfactor)
 {
@@ -143,11 +117,10 @@ void TestReferenceImages::sameImageAsTheModel()
     QFETCH(bool, lens);
     QFETCH(quint64, expected);
     auto host = std::make_unique<HeadlessHost>();
-    fillMixedTexture(host->texture);
-    host->settings = settings;
+    fillMixedTexture(host->textureBox);
     host->lens = lens;
-    renderPass(*host);
-    QCOMPARE(checksum(host->image), QString::number(expected, 16));
+    renderPass(settings, *host);
+    QCOMPARE(checksum(host->imageBox), QString::number(expected, 16));
 }
 
 void TestReferenceImages::sameLookupsAsTheModel_data()
@@ -165,14 +138,30 @@ void TestReferenceImages::sameLookupsAsTheModel()
 {
     QFETCH(int, focalLength);
     QFETCH(quint64, expected);
-    auto host = std::make_unique<LookupHost>();
-    fillMixedTexture(host->inner.texture);
-    host->inner.lens = focalLength >= 0;
-    if (host->inner.lens)
-        host->inner.settings.lensfactor = lensFactorFor(static_cast<std::int16_t>(focalLength));
-    renderPass(*host);
-    QCOMPARE(host->lookupCount, 51040);
-    QCOMPARE(host->lookups.hex(), QString::number(expected, 16));
+    // A pass sets the sphere up, as the pass does before its first ray
+    auto host = std::make_unique<HeadlessHost>();
+    renderPass(Settings(), *host);
+
+    Projection projection;
+    projection.lens = focalLength >= 0;
+    if (projection.lens) {
+        projection.lensFactor = lensFactorFor(static_cast<std::int16_t>(focalLength));
+        projection.zoom = findzoom(projection.lensFactor);
+    }
+    Checksum lookups;
+    int lookupCount = 0;
+    for (float x = 0.0f; x <= 255.0f; x = x + 1.0f) {
+        for (float y = 0.0f; y <= 255.0f; y = y + 1.0f) {
+            SurfaceHit hit;
+            if (!traceRay(x, y, projection, &hit))
+                continue;
+            lookups.add(std::bit_cast<std::uint32_t>(hit.u));
+            lookups.add(std::bit_cast<std::uint32_t>(hit.v));
+            ++lookupCount;
+        }
+    }
+    QCOMPARE(lookupCount, 51040);
+    QCOMPARE(lookups.hex(), QString::number(expected, 16));
 }
 
 QTEST_APPLESS_MAIN(TestReferenceImages)

@@ -3,7 +3,7 @@
 // table it sets up.
 #include "passfixture.h"
 
-#include "../floatbits.h"
+#include "support/floatbits.h"
 #include "render/renderpass.h"
 
 #include <QtTest>
@@ -12,6 +12,7 @@
 
 Q_DECLARE_METATYPE(Graphics::Vector)
 
+using namespace Pixels;
 using namespace Render;
 using PassFixture::insideDisc;
 using PassFixture::makeHost;
@@ -38,16 +39,17 @@ private slots:
 
 void TestRenderImage::litDiscAtStartup()
 {
+    Render::Settings settings;
     auto host = makeHost();
-    host->texture.fill(0x00FFFFFF);
-    QCOMPARE(renderPass(*host), PassResult::Finished);
+    host->textureBox.fill(0x00FFFFFF);
+    QCOMPARE(renderPass(settings, *host), PassResult::Finished);
 
     // Exactly the pixels inside the disc are lit; every other one, the
     // border included, is black (not the box's background)
     int lit = 0;
     for (int y = 0; y < ImageSize; ++y) {
         for (int x = 0; x < ImageSize; ++x) {
-            const std::int32_t pixel = host->image.pixel(x, y);
+            const std::int32_t pixel = host->imageBox.pixel(x, y);
             if (pixel != 0)
                 ++lit;
             if ((pixel != 0) != insideDisc(x, y))
@@ -56,10 +58,10 @@ void TestRenderImage::litDiscAtStartup()
     }
     QCOMPARE(lit, 51040);
     for (int i = 0; i < ImageSize; ++i) {
-        QCOMPARE(host->image.pixel(i, 0), 0);
-        QCOMPARE(host->image.pixel(i, 255), 0);
-        QCOMPARE(host->image.pixel(0, i), 0);
-        QCOMPARE(host->image.pixel(255, i), 0);
+        QCOMPARE(host->imageBox.pixel(i, 0), 0);
+        QCOMPARE(host->imageBox.pixel(i, 255), 0);
+        QCOMPARE(host->imageBox.pixel(0, i), 0);
+        QCOMPARE(host->imageBox.pixel(255, i), 0);
     }
 }
 
@@ -93,12 +95,13 @@ void TestRenderImage::litPixelIsTexelTimesShading_data()
 
 void TestRenderImage::litPixelIsTexelTimesShading()
 {
+    Render::Settings settings;
     QFETCH(int, x);
     QFETCH(int, y);
     QFETCH(int, expected);
     auto host = makeHost();
-    renderPass(*host);
-    QCOMPARE(host->image.pixel(x, y), expected);
+    renderPass(settings, *host);
+    QCOMPARE(host->imageBox.pixel(x, y), expected);
 }
 
 void TestRenderImage::phongZeroSamplesTheTexel_data()
@@ -119,27 +122,29 @@ void TestRenderImage::phongZeroSamplesTheTexel_data()
 
 void TestRenderImage::phongZeroSamplesTheTexel()
 {
+    Render::Settings settings;
     QFETCH(int, x);
     QFETCH(int, y);
     QFETCH(int, i);
     QFETCH(int, j);
     auto host = makeHost();
-    host->settings.phongValue = 0;
-    renderPass(*host);
-    QCOMPARE(host->image.pixel(x, y), PassFixture::coordinateTexel(i, j));
+    settings.phongValue = 0;
+    renderPass(settings, *host);
+    QCOMPARE(host->imageBox.pixel(x, y), PassFixture::coordinateTexel(i, j));
 }
 
 void TestRenderImage::phongZeroRowsReadTheirOwnTextureRow()
 {
+    Render::Settings settings;
     // Orthographically P.y is the ray's b, so v lands on row y itself, and u
     // grows from left to right along every row.
     auto host = makeHost();
-    host->settings.phongValue = 0;
-    renderPass(*host);
+    settings.phongValue = 0;
+    renderPass(settings, *host);
     for (int y = 0; y < ImageSize; ++y) {
         int lastColumn = -1;
         for (int x = 0; x < ImageSize; ++x) {
-            const std::int32_t pixel = host->image.pixel(x, y);
+            const std::int32_t pixel = host->imageBox.pixel(x, y);
             if (!insideDisc(x, y)) {
                 QCOMPARE(pixel, 0);
                 continue;
@@ -177,36 +182,38 @@ void TestRenderImage::flatDisc_data()
 
 void TestRenderImage::flatDisc()
 {
+    Render::Settings settings;
     QFETCH(int, light);
     QFETCH(int, texel);
     QFETCH(int, power);
     QFETCH(int, gamma);
     QFETCH(int, expected);
     auto host = makeHost();
-    host->texture.fill(texel);
-    host->settings.lightColor = light;
-    host->settings.intensityValue = static_cast<std::int16_t>(power);
-    host->settings.gammaValue = static_cast<std::int16_t>(gamma);
-    host->settings.phongValue = 0;
-    renderPass(*host);
+    host->textureBox.fill(texel);
+    settings.lightColor = light;
+    settings.intensityValue = static_cast<std::int16_t>(power);
+    settings.gammaValue = static_cast<std::int16_t>(gamma);
+    settings.phongValue = 0;
+    renderPass(settings, *host);
 
     // The same colour right to the rim, no shading
     for (int y = 0; y < ImageSize; ++y) {
         for (int x = 0; x < ImageSize; ++x)
-            QCOMPARE(host->image.pixel(x, y), insideDisc(x, y) ? expected : 0);
+            QCOMPARE(host->imageBox.pixel(x, y), insideDisc(x, y) ? expected : 0);
     }
 }
 
 void TestRenderImage::powerZeroIsAllBlack()
 {
+    Render::Settings settings;
     auto host = makeHost();
-    host->texture.fill(0x00FFFFFF);
-    host->settings.intensityValue = 0;
-    host->settings.gammaValue = 1;
-    renderPass(*host);
+    host->textureBox.fill(0x00FFFFFF);
+    settings.intensityValue = 0;
+    settings.gammaValue = 1;
+    renderPass(settings, *host);
     for (int y = 0; y < ImageSize; ++y) {
         for (int x = 0; x < ImageSize; ++x)
-            QCOMPARE(host->image.pixel(x, y), 0);
+            QCOMPARE(host->imageBox.pixel(x, y), 0);
     }
 }
 
@@ -224,16 +231,17 @@ void TestRenderImage::lightFromBehindOrSide_data()
 
 void TestRenderImage::lightFromBehindOrSide()
 {
+    Render::Settings settings;
     QFETCH(Graphics::Vector, lightpos);
     QFETCH(int, firstLitColumn);
     auto host = makeHost();
-    host->texture.fill(0x00FFFFFF);
-    host->settings.lightpos = lightpos;
-    renderPass(*host);
+    host->textureBox.fill(0x00FFFFFF);
+    settings.lightpos = lightpos;
+    renderPass(settings, *host);
     for (int y = 0; y < ImageSize; ++y) {
         for (int x = 0; x < ImageSize; ++x) {
             const bool lit = insideDisc(x, y) && x >= firstLitColumn;
-            QVERIFY2((host->image.pixel(x, y) != 0) == lit,
+            QVERIFY2((host->imageBox.pixel(x, y) != 0) == lit,
                      qPrintable(QStringLiteral("pixel (%1, %2)").arg(x).arg(y)));
         }
     }
@@ -241,20 +249,21 @@ void TestRenderImage::lightFromBehindOrSide()
 
 void TestRenderImage::brightSettingsSaturateWithoutFault()
 {
+    Render::Settings settings;
     // Power 10, gamma 0.01: a channel of (s * 10)^100 reaches 1e100, beyond
     // float32; it becomes 255 and the pass goes on.
     auto host = makeHost();
-    host->texture.fill(0x00FFFFFF);
-    host->settings.intensityValue = 1000;
-    host->settings.gammaValue = 1;
+    host->textureBox.fill(0x00FFFFFF);
+    settings.intensityValue = 1000;
+    settings.gammaValue = 1;
     PassResult result = PassResult::Stopped;
     try {
-        result = renderPass(*host);
+        result = renderPass(settings, *host);
     } catch (const std::exception &fault) {
         QFAIL(fault.what());
     }
     QCOMPARE(result, PassResult::Finished);
-    QCOMPARE(host->image.pixel(127, 127), 0x00FFFFFF);
+    QCOMPARE(host->imageBox.pixel(127, 127), 0x00FFFFFF);
 
     // Where s * 10 > 1 the pixel is white; 50,584 of them (worked out
     // independently); the rest of the disc fades to black within a few
@@ -262,7 +271,7 @@ void TestRenderImage::brightSettingsSaturateWithoutFault()
     int white = 0;
     for (int y = 0; y < ImageSize; ++y) {
         for (int x = 0; x < ImageSize; ++x) {
-            const std::int32_t pixel = host->image.pixel(x, y);
+            const std::int32_t pixel = host->imageBox.pixel(x, y);
             white += pixel == 0x00FFFFFF;
             QCOMPARE(pixel, (pixel & 0xFF) * 0x00010101);
         }
@@ -272,8 +281,9 @@ void TestRenderImage::brightSettingsSaturateWithoutFault()
 
 void TestRenderImage::objectTableSetUpAtEveryStart()
 {
+    Render::Settings settings;
     auto clean = makeHost();
-    renderPass(*clean);
+    renderPass(settings, *clean);
 
     // Spoil entry 0; the pass writes the centre's z, the radius, the colour
     // and the scale, but not the centre's x and y
@@ -283,8 +293,8 @@ void TestRenderImage::objectTableSetUpAtEveryStart()
     sphere.scale = Graphics::MakeVector(2.0f, 0.5f, 4.0f);
     sphere.color = Graphics::MakeColor(0.0f, 0.0f, 0.0f);
     auto host = makeHost();
-    renderPass(*host);
-    QVERIFY(host->image == clean->image);
+    renderPass(settings, *host);
+    QVERIFY(host->imageBox == clean->imageBox);
     COMPARE_BITS(sphere.center.x, 0.0f);
     COMPARE_BITS(sphere.center.y, 0.0f);
     COMPARE_BITS(sphere.center.z, 1.0f);

@@ -4,20 +4,20 @@
 #pragma once
 
 #include "window/form1.h"
-#include "tests/floatbits.h"
+#include "support/floatbits.h"
 
 #include <QStringList>
 
 #include <functional>
 
-using BarOf = std::function<Platform::ScrollBar &(Form1 &)>;
+using BarOf = std::function<Controls::ScrollBar &(Form1 &)>;
 using StateOf = std::function<QString(const Form1 &)>;
 Q_DECLARE_METATYPE(BarOf)
 Q_DECLARE_METATYPE(StateOf)
 
 // Sets a slider so that its Change handler runs even when the value is the
 // one it already holds.
-inline void moveTo(Platform::ScrollBar &bar, int value)
+inline void moveTo(Controls::ScrollBar &bar, int value)
 {
     if (bar.Value() == value)
         bar.setValue(std::int16_t(value == bar.Min() ? value + 1 : value - 1));

@@ -1,6 +1,7 @@
-#include "platform/filedialog.h"
-#include "tests/files/modaldriver.h"
-#include "tests/window/windowpass.h"
+#include "controls/filedialog.h"
+#include "pictures/reading.h"
+#include "support/modaldriver.h"
+#include "windowpass.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -26,7 +27,7 @@ private:
 void TestFileButtons::initTestCase()
 {
     QVERIFY(folder.isValid());
-    Platform::FileDialog::setForceQtDialog(true);
+    Controls::FileDialog::setForceQtDialog(true);
 }
 
 void TestFileButtons::init()
@@ -55,15 +56,15 @@ void TestFileButtons::loadTextureDuringAPass()
     clickStartRendering(*window);
     QVERIFY2(driver.finished(), qPrintable(driver.failure()));
 
-    const QImage loaded = Platform::loadPicture(path).picture;
+    const QImage loaded = Pictures::loadPicture(path).picture;
     QVERIFY(!loaded.isNull());
     Render::HeadlessHost host;
     host.onYield = [&](int finished) {
         if (finished == trigger.drawnAtAction)
-            host.texture = Platform::rasterFromImage(Platform::composeTexture(loaded, Render::TextureBackground));
+            host.textureBox = Pictures::composeTexture(loaded, Pixels::TextureBackground);
     };
-    Render::renderPass(host);
-    const QString difference = firstDifference(window->Picture1.image(), host.image);
+    Render::renderPass(Render::Settings(), host);
+    const QString difference = firstDifference(window->Picture1.image(), host.imageBox);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
@@ -82,10 +83,10 @@ void TestFileButtons::saveSphereDuringAPass()
 
     Render::HeadlessHost partial;
     partial.onYield = [&](int finished) { partial.stop = finished == trigger.drawnAtAction; };
-    Render::renderPass(partial);
-    const QImage saved = Platform::loadPicture(path).picture;
+    Render::renderPass(Render::Settings(), partial);
+    const QImage saved = Pictures::loadPicture(path).picture;
     QCOMPARE(saved.size(), QSize(256, 256));
-    const QString difference = firstDifference(saved, partial.image);
+    const QString difference = firstDifference(Pictures::rasterFromImage(saved), partial.imageBox);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 

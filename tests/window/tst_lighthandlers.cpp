@@ -1,4 +1,4 @@
-#include "tests/window/handlerstate.h"
+#include "handlerstate.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
-#include "tests/window/windowpass.h"
-#include "../floatbits.h"
+#include "windowpass.h"
+#include "support/floatbits.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -87,7 +87,7 @@ void TestReentrance::betweenColumns_data()
     QTest::newRow("texture loaded")
         << PassSettings{.latitude = 20, .longitude = 30} << 90
         << WindowAction([](Form1 &f) { f.Picture2.setPicture(sampleTexture()); })
-        << HeadlessAction([](Render::HeadlessHost &h) { h.texture = sampleTextureRaster(); });
+        << HeadlessAction([](Render::HeadlessHost &h) { h.textureBox = sampleTextureRaster(); });
     QTest::newRow("window closed: the pass stops")
         << PassSettings{.lens = true} << 40 << WindowAction([](Form1 &f) { f.form.widget()->close(); })
         << HeadlessAction([](Render::HeadlessHost &h) { h.stop = true; });
@@ -109,13 +109,13 @@ void TestReentrance::betweenColumns()
 
     // The headless pass takes the same action after as many columns
     Render::HeadlessHost host;
-    applySettings(host, settings);
+    const Render::Settings passSettings = applySettings(host, settings);
     host.onYield = [&](int finished) {
         if (finished == trigger.drawnAtAction)
             inHeadless(host);
     };
-    Render::renderPass(host);
-    const QString difference = firstDifference(window->Picture1.image(), host.image);
+    Render::renderPass(passSettings, host);
+    const QString difference = firstDifference(window->Picture1.image(), host.imageBox);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
@@ -147,8 +147,8 @@ void TestReentrance::slidersMovedDuringAPass()
 
     // ... and the running pass kept what it read at its start
     Render::HeadlessHost startUp;
-    Render::renderPass(startUp);
-    const QString difference = firstDifference(window->Picture1.image(), startUp.image);
+    Render::renderPass(Render::Settings(), startUp);
+    const QString difference = firstDifference(window->Picture1.image(), startUp.imageBox);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
@@ -180,8 +180,8 @@ void TestReentrance::faultIsReportedAndTheProgramGoesOn()
     window->Form_Load();
     clickStartRendering(*window);
     Render::HeadlessHost startUp;
-    Render::renderPass(startUp);
-    const QString difference = firstDifference(window->Picture1.image(), startUp.image);
+    Render::renderPass(Render::Settings(), startUp);
+    const QString difference = firstDifference(window->Picture1.image(), startUp.imageBox);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 

@@ -1,5 +1,5 @@
-#include "tests/window/handlerstate.h"
-#include "tests/platform/scrollbarparts.h"
+#include "handlerstate.h"
+#include "../controls/scrollbarparts.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -50,9 +50,9 @@ void TestShadingHandlers::shadingLabels_data()
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("caption");
 
-    const BarOf power = [](Form1 &f) -> Platform::ScrollBar & { return f.scrIntensity; };
-    const BarOf gamma = [](Form1 &f) -> Platform::ScrollBar & { return f.scrGamma; };
-    const BarOf phong = [](Form1 &f) -> Platform::ScrollBar & { return f.scrPhongCo; };
+    const BarOf power = [](Form1 &f) -> Controls::ScrollBar & { return f.scrIntensity; };
+    const BarOf gamma = [](Form1 &f) -> Controls::ScrollBar & { return f.scrGamma; };
+    const BarOf phong = [](Form1 &f) -> Controls::ScrollBar & { return f.scrPhongCo; };
     const StateOf label3 = [](const Form1 &f) { return f.Label3.Caption(); };
     const StateOf label4 = [](const Form1 &f) { return f.Label4.Caption(); };
     const StateOf label5 = [](const Form1 &f) { return f.Label5.Caption(); };
@@ -172,16 +172,16 @@ void TestShadingHandlers::dragging_data()
     QTest::addColumn<bool>("followsTheThumb");
 
     const auto row = [](const char *name, BarOf barOf, bool follows) { QTest::newRow(name) << barOf << follows; };
-    row("scrFocalLength waits for the release", [](Form1 &f) -> Platform::ScrollBar & { return f.scrFocalLength; },
+    row("scrFocalLength waits for the release", [](Form1 &f) -> Controls::ScrollBar & { return f.scrFocalLength; },
         false);
-    row("scrIntensity", [](Form1 &f) -> Platform::ScrollBar & { return f.scrIntensity; }, true);
-    row("scrGamma", [](Form1 &f) -> Platform::ScrollBar & { return f.scrGamma; }, true);
-    row("scrPhongCo", [](Form1 &f) -> Platform::ScrollBar & { return f.scrPhongCo; }, true);
-    row("scrLatitude", [](Form1 &f) -> Platform::ScrollBar & { return f.scrLatitude; }, true);
-    row("scrLongitude", [](Form1 &f) -> Platform::ScrollBar & { return f.scrLongitude; }, true);
-    row("scrRGB(0)", [](Form1 &f) -> Platform::ScrollBar & { return f.scrRGB[0]; }, true);
-    row("scrRGB(1)", [](Form1 &f) -> Platform::ScrollBar & { return f.scrRGB[1]; }, true);
-    row("scrRGB(2)", [](Form1 &f) -> Platform::ScrollBar & { return f.scrRGB[2]; }, true);
+    row("scrIntensity", [](Form1 &f) -> Controls::ScrollBar & { return f.scrIntensity; }, true);
+    row("scrGamma", [](Form1 &f) -> Controls::ScrollBar & { return f.scrGamma; }, true);
+    row("scrPhongCo", [](Form1 &f) -> Controls::ScrollBar & { return f.scrPhongCo; }, true);
+    row("scrLatitude", [](Form1 &f) -> Controls::ScrollBar & { return f.scrLatitude; }, true);
+    row("scrLongitude", [](Form1 &f) -> Controls::ScrollBar & { return f.scrLongitude; }, true);
+    row("scrRGB(0)", [](Form1 &f) -> Controls::ScrollBar & { return f.scrRGB[0]; }, true);
+    row("scrRGB(1)", [](Form1 &f) -> Controls::ScrollBar & { return f.scrRGB[1]; }, true);
+    row("scrRGB(2)", [](Form1 &f) -> Controls::ScrollBar & { return f.scrRGB[2]; }, true);
 }
 
 void TestShadingHandlers::dragging()
@@ -191,7 +191,7 @@ void TestShadingHandlers::dragging()
 
     form->Show();
     QVERIFY(QTest::qWaitForWindowExposed(form->form.widget()));
-    Platform::ScrollBar &bar = barOf(*form);
+    Controls::ScrollBar &bar = barOf(*form);
     QWidget *widget = bar.widget();
     const bool vertical = widget->height() > widget->width();
     const QPoint grip = scrollBarPart(bar, QStyle::SC_ScrollBarSlider).center();

@@ -1,5 +1,5 @@
 #include "window/form1.h"
-#include "../floatbits.h"
+#include "support/floatbits.h"
 
 #include <QApplication>
 #include <QFile>
@@ -150,10 +150,10 @@ void TestStartup::sliders()
     QFETCH(int, value);
     QFETCH(bool, vertical);
 
-    const Platform::ScrollBar *bars[] = {&form->scrRGB[0], &form->scrRGB[1], &form->scrRGB[2],
+    const Controls::ScrollBar *bars[] = {&form->scrRGB[0], &form->scrRGB[1], &form->scrRGB[2],
                                          &form->scrPhongCo, &form->scrGamma, &form->scrIntensity,
                                          &form->scrLongitude, &form->scrLatitude, &form->scrFocalLength};
-    const Platform::ScrollBar &bar = *bars[which];
+    const Controls::ScrollBar &bar = *bars[which];
     QCOMPARE(int(bar.Min()), min);
     QCOMPARE(int(bar.Max()), max);
     QCOMPARE(int(bar.SmallChange()), 1);

@@ -1,4 +1,4 @@
-#include "tests/window/windowpass.h"
+#include "windowpass.h"
 
 #include <QPaintEvent>
 #include <QSignalSpy>
@@ -85,9 +85,9 @@ void TestWindowPass::sameImageAsHeadless()
     QCOMPARE(columnsDrawn(*window), 256);
 
     Render::HeadlessHost host;
-    applySettings(host, settings);
-    QCOMPARE(Render::renderPass(host), Render::PassResult::Finished);
-    const QString difference = firstDifference(window->Picture1.image(), host.image);
+    const Render::Settings passSettings = applySettings(host, settings);
+    QCOMPARE(Render::renderPass(passSettings, host), Render::PassResult::Finished);
+    const QString difference = firstDifference(window->Picture1.image(), host.imageBox);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
     QVERIFY(window->Command3.Enabled());
 }
@@ -104,7 +104,7 @@ void TestWindowPass::repaintsColumnByColumn()
 
 void TestWindowPass::buttonDisabledForThePass()
 {
-    QSignalSpy clicks(&window->Command3, &Platform::CommandButton::Click);
+    QSignalSpy clicks(&window->Command3, &Controls::CommandButton::Click);
     std::vector<bool> enabledAtYields;
     QTimer ticker;
     ticker.setInterval(0);
@@ -137,9 +137,9 @@ void TestWindowPass::secondPassStartsFromTheSettings()
     clickStartRendering(*window);
 
     Render::HeadlessHost host;
-    applySettings(host, lens);
-    Render::renderPass(host);
-    const QString difference = firstDifference(window->Picture1.image(), host.image);
+    const Render::Settings passSettings = applySettings(host, lens);
+    Render::renderPass(passSettings, host);
+    const QString difference = firstDifference(window->Picture1.image(), host.imageBox);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 

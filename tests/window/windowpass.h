@@ -3,8 +3,8 @@
 // images, and a trigger that acts between two columns of a running pass.
 #pragma once
 
-#include "platform/pictures.h"
-#include "render/controls.h"
+#include "pictures/texture.h"
+#include "render/sliderscale.h"
 #include "render/headlesshost.h"
 #include "window/form1.h"
 
@@ -58,33 +58,35 @@ inline void applySettings(Form1 &window, const PassSettings &s)
 }
 
 // The texture box's pixels for the sample picture.
-inline Render::Raster sampleTextureRaster()
+inline Pixels::Raster sampleTextureRaster()
 {
-    return Platform::rasterFromImage(Platform::composeTexture(sampleTexture(), Render::TextureBackground));
+    return Pictures::composeTexture(sampleTexture(), Pixels::TextureBackground);
 }
 
-// The same settings as the headless pass reads them, worked out from the
-// slider positions.
-inline void applySettings(Render::HeadlessHost &host, const PassSettings &s)
+// The same settings as a headless pass takes them, worked out from the
+// slider positions; the projection and the texture go to the host.
+inline Render::Settings applySettings(Render::HeadlessHost &host, const PassSettings &s)
 {
-    host.settings.lightColor = s.red | s.green << 8 | s.blue << 16;
-    host.settings.gammaValue = std::int16_t(s.gamma);
-    host.settings.intensityValue = std::int16_t(s.intensity);
-    host.settings.phongValue = std::int16_t(s.phong);
-    host.settings.lightpos = Render::lightposFor(std::int16_t(s.latitude), std::int16_t(s.longitude));
-    host.settings.lensfactor = Render::lensFactorFor(std::int16_t(s.focalLength));
+    Render::Settings settings;
+    settings.lightColor = s.red | s.green << 8 | s.blue << 16;
+    settings.gammaValue = std::int16_t(s.gamma);
+    settings.intensityValue = std::int16_t(s.intensity);
+    settings.phongValue = std::int16_t(s.phong);
+    settings.lightpos = Render::lightposFor(std::int16_t(s.latitude), std::int16_t(s.longitude));
+    settings.lensfactor = Render::lensFactorFor(std::int16_t(s.focalLength));
     host.lens = s.lens;
     if (s.textured)
-        host.texture = sampleTextureRaster();
+        host.textureBox = sampleTextureRaster();
+    return settings;
 }
 
 // Empty when the window's image equals the raster pixel for pixel, else the
 // first difference.
-inline QString firstDifference(const QImage &image, const Render::Raster &raster)
+inline QString firstDifference(const Pixels::Raster &image, const Pixels::Raster &raster)
 {
-    for (int x = 0; x < Render::ImageSize; ++x)
-        for (int y = 0; y < Render::ImageSize; ++y) {
-            const std::int32_t shown = Platform::colorLongFromRgb(image.pixel(x, y));
+    for (int x = 0; x < Pixels::ImageSize; ++x)
+        for (int y = 0; y < Pixels::ImageSize; ++y) {
+            const std::int32_t shown = image.pixel(x, y);
             if (shown != raster.pixel(x, y))
                 return QStringLiteral("pixel (%1, %2): window %3, headless %4")
                     .arg(x)
@@ -100,7 +102,7 @@ inline QString firstDifference(const QImage &image, const Render::Raster &raster
 inline int columnsDrawn(const Form1 &window)
 {
     int column = 0;
-    while (column < Render::ImageSize && window.Picture1.Point(float(column), 0.0f) == 0)
+    while (column < Pixels::ImageSize && window.Picture1.Point(float(column), 0.0f) == 0)
         ++column;
     return column;
 }
@@ -115,7 +117,7 @@ public:
         ticker.setInterval(0);
         connect(&ticker, &QTimer::timeout, this, [this, &window, column, action] {
             const int drawn = columnsDrawn(window);
-            if (drawn < column || drawn == Render::ImageSize)
+            if (drawn < column || drawn == Pixels::ImageSize)
                 return;
             ticker.stop();
             drawnAtAction = drawn;

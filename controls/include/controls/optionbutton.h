@@ -1,0 +1,36 @@
+// An option (radio) button. All option buttons placed directly on one window
+// form one exclusive group: selecting one clears the others. Selecting one
+// raises no event.
+#pragma once
+
+#include "controls/twips.h"
+
+#include <QString>
+
+class QRadioButton;
+class QWidget;
+
+namespace Controls {
+
+class Form;
+
+class OptionButton
+{
+public:
+    OptionButton(Form &form, const Twips &place, int tabIndex, const QString &caption, bool selected);
+
+    QString Caption() const;
+    void setCaption(const QString &caption);
+
+    // True while selected. Setting true clears the other buttons of the
+    // group; setting false leaves none selected.
+    bool Value() const;
+    void setValue(bool selected);
+
+    QWidget *widget() const;
+
+private:
+    QRadioButton *button;
+};
+
+} // namespace Controls

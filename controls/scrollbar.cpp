@@ -1,0 +1,131 @@
+#include "controls/scrollbar.h"
+
+#include "controls/form.h"
+
+#include <QKeyEvent>
+#include <QScrollBar>
+
+namespace Controls {
+
+// Keys step the same way on both orientations.
+class ScrollBarWidget : public QScrollBar
+{
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Up:
+            triggerAction(SliderSingleStepSub);
+            break;
+        case Qt::Key_Right:
+        case Qt::Key_Down:
+            triggerAction(SliderSingleStepAdd);
+            break;
+        case Qt::Key_PageUp:
+            triggerAction(SliderPageStepSub);
+            break;
+        case Qt::Key_PageDown:
+            triggerAction(SliderPageStepAdd);
+            break;
+        case Qt::Key_Home:
+            triggerAction(SliderToMinimum);
+            break;
+        case Qt::Key_End:
+            triggerAction(SliderToMaximum);
+            break;
+        default:
+            QScrollBar::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+    }
+};
+
+ScrollBar::ScrollBar(Form &form, Orientation orientation, const Twips &place, int tabIndex,
+                     const ScrollSettings &settings)
+    : bar(new ScrollBarWidget(orientation == Orientation::Vertical ? Qt::Vertical : Qt::Horizontal,
+                              form.widget()))
+{
+    bar->setGeometry(rectFromTwips(place));
+    bar->setFocusPolicy(Qt::StrongFocus);
+    bar->setTracking(true);
+    bar->setRange(settings.min, settings.max);
+    bar->setSingleStep(settings.smallChange);
+    bar->setPageStep(settings.largeChange);
+    bar->setValue(settings.value);
+    form.addToTabOrder(bar, tabIndex);
+
+    // Map the bar's signals to Change and Scroll as the table above says
+    connect(bar, &QAbstractSlider::valueChanged, this, [this] {
+        if (bar->isSliderDown())
+            emit Scroll();
+        else
+            emit Change();
+    });
+    connect(bar, &QAbstractSlider::sliderPressed, this, [this] { valueAtPress = bar->value(); });
+    connect(bar, &QAbstractSlider::sliderReleased, this, [this] {
+        if (bar->value() != valueAtPress)
+            emit Change();
+    });
+}
+
+std::int16_t ScrollBar::Value() const
+{
+    return static_cast<std::int16_t>(bar->value());
+}
+
+std::int16_t ScrollBar::Min() const
+{
+    return static_cast<std::int16_t>(bar->minimum());
+}
+
+std::int16_t ScrollBar::Max() const
+{
+    return static_cast<std::int16_t>(bar->maximum());
+}
+
+std::int16_t ScrollBar::SmallChange() const
+{
+    return static_cast<std::int16_t>(bar->singleStep());
+}
+
+std::int16_t ScrollBar::LargeChange() const
+{
+    return static_cast<std::int16_t>(bar->pageStep());
+}
+
+void ScrollBar::setValue(std::int16_t value)
+{
+    bar->setValue(value);
+}
+
+void ScrollBar::setMin(std::int16_t min)
+{
+    bar->setMinimum(min);
+}
+
+void ScrollBar::setMax(std::int16_t max)
+{
+    bar->setMaximum(max);
+}
+
+void ScrollBar::setSmallChange(std::int16_t step)
+{
+    bar->setSingleStep(step);
+}
+
+void ScrollBar::setLargeChange(std::int16_t step)
+{
+    bar->setPageStep(step);
+}
+
+QWidget *ScrollBar::widget() const
+{
+    return bar;
+}
+
+} // namespace Controls

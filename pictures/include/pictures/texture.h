@@ -1,0 +1,40 @@
+// Between pictures and the pixel store: a picture laid over a box's
+// background, and the one exact conversion between colour longs and Qt's
+// pixels.
+#pragma once
+
+#include "pixels/raster.h"
+
+#include <QImage>
+#include <QRect>
+
+#include <cstdint>
+
+namespace Pictures {
+
+// The 256 x 256 pixels a texture box shows: the background colour
+// (0x00BBGGRR), with the picture drawn unscaled at the top-left, cut at
+// 256 x 256, each channel blended as (picture * alpha + background *
+// (255 - alpha)) / 255 rounded to nearest.
+Pixels::Raster composeTexture(const QImage &picture, std::int32_t background);
+
+// A colour long to a QRgb and back.
+constexpr QRgb rgbFromColorLong(std::int32_t color)
+{
+    const std::uint32_t bits = static_cast<std::uint32_t>(color);
+    return qRgb(int(bits & 0xFFu), int((bits >> 8) & 0xFFu), int((bits >> 16) & 0xFFu));
+}
+constexpr std::int32_t colorLongFromRgb(QRgb rgb)
+{
+    return std::int32_t(qRed(rgb)) | std::int32_t(qGreen(rgb)) << 8 | std::int32_t(qBlue(rgb)) << 16;
+}
+
+// The pixels of `area` (the whole raster by default) as an RGB32 image of
+// that size.
+QImage imageFromRaster(const Pixels::Raster &raster,
+                       const QRect &area = QRect(0, 0, Pixels::ImageSize, Pixels::ImageSize));
+
+// The top-left 256 x 256 pixels of an image; any it lacks are 0.
+Pixels::Raster rasterFromImage(const QImage &image);
+
+} // namespace Pictures

@@ -1,0 +1,62 @@
+// The render pass: one ray per pixel of the 256 x 256 image, shaded with one
+// distant light and a texture, column by column, yielding after each column.
+//
+// Every stored value is float32; arithmetic between stores is double. See
+// docs/numeric-model.md for where each rounding happens.
+#pragma once
+
+#include "kernel/graphics.h"
+#include "render/host.h"
+
+#include <cstdint>
+
+namespace Render {
+
+// The slider positions and window values a pass reads at its start. The
+// window and glomeron-render each build one; the pass keeps its copy.
+struct Settings {
+    std::int32_t lightColor = 0x00FFFFFF;
+    std::int16_t gammaValue = 100;
+    std::int16_t intensityValue = 100;
+    std::int16_t phongValue = 100;
+    Graphics::Vector lightpos = {0.0f, 0.0f, -1.0f, 0.0f};
+    float lensfactor = 1.0f;
+};
+
+enum class PassResult { Finished, Stopped };
+
+// How the rays of a pass are cast: along z from the image plane, or from the
+// eye at (0, 0, -lensFactor) spread by zoom.
+struct Projection {
+    bool lens = false;
+    float lensFactor = 1.0f;
+    float zoom = 0.0f;
+};
+
+// What a ray sees where it meets the sphere: the normal there and the
+// texture coordinates (u across, v down) of the point.
+struct SurfaceHit {
+    Graphics::Vector normal;
+    float u;
+    float v;
+};
+
+// Runs one whole pass with these settings against the host. Entry 0 of
+// Graphics::Objects is set up first. Disables the host's render button for
+// the pass and enables it again at the end, also when the pass stops early or
+// a fault escapes.
+PassResult renderPass(const Settings &settings, Host &host);
+
+// The ray parameter a pass shades for a hit (t1 > 0 or t2 > 0): t2 when
+// t1 < 0, t1 when t2 < 0, otherwise the smaller of the two, t1 on a tie.
+float nearerCrossing(const Graphics::HitPair &hit);
+
+// Casts the ray through pixel (x, y) at entry 0 of Graphics::Objects. Returns
+// false when it misses; otherwise fills *hit.
+bool traceRay(float x, float y, const Projection &projection, SurfaceHit *hit);
+
+// The lens calibration: the zoom at which the edge ray from (0, 0, -f) along
+// (zoom, 0, f) grazes entry 0, found by 51 halving steps from 0.5.
+float findzoom(const float &focallength);
+
+} // namespace Render

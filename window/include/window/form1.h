@@ -1,0 +1,93 @@
+// Form1, the program's one window: its 24 controls at their start values,
+// the two window-level values lensfactor and lightpos, the event table and
+// the handlers. Every handler runs behind a guard that catches a fault,
+// names it in a message box and lets the program go on.
+#pragma once
+
+#include "kernel/graphics.h"
+#include "render/renderpass.h"
+#include "controls/commandbutton.h"
+#include "controls/filedialog.h"
+#include "controls/form.h"
+#include "controls/label.h"
+#include "controls/optionbutton.h"
+#include "controls/picturebox.h"
+#include "controls/scrollbar.h"
+#include "controls/shape.h"
+
+#include <QObject>
+
+#include <array>
+#include <cstdint>
+
+class Form1 : public QObject
+{
+public:
+    // Creates the window and its controls, wires the event table and raises
+    // Load; the window is not shown yet.
+    Form1();
+    ~Form1() override;
+
+    void Show();
+
+    // The window-level values; the render pass reads both at its start.
+    float lensfactor = 0.0f;
+    Graphics::Vector lightpos = {0.0f, 0.0f, 0.0f, 0.0f};
+
+    // The controls; an array holds the elements of a control array by Index.
+    Controls::Form form;
+    Controls::FileDialog cdlg;
+    Controls::ScrollBar scrPhongCo;
+    Controls::ScrollBar scrGamma;
+    Controls::ScrollBar scrIntensity;
+    std::array<Controls::ScrollBar, 3> scrRGB;
+    Controls::ScrollBar scrLongitude;
+    Controls::ScrollBar scrLatitude;
+    Controls::ScrollBar scrFocalLength;
+    std::array<Controls::OptionButton, 2> optFocus;
+    Controls::CommandButton Command3;
+    Controls::CommandButton Command2;
+    Controls::CommandButton Command1;
+    Controls::PictureBox Picture2;
+    Controls::PictureBox Picture1;
+    Controls::Label Label5;
+    Controls::Label Label4;
+    Controls::Label Label3;
+    Controls::Shape Shape1;
+    Controls::Label Label2;
+    std::array<Controls::Label, 2> Label1;
+
+    // The handlers of the event table.
+    void Form_Load();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void scrFocalLength_Change();
+    void scrGamma_Change();
+    void scrGamma_Scroll();
+    void scrIntensity_Change();
+    void scrIntensity_Scroll();
+    void scrPhongCo_Change();
+    void scrPhongCo_Scroll();
+    void scrLatitude_Change();
+    void scrLatitude_Scroll();
+    void scrLongitude_Change();
+    void scrLongitude_Scroll();
+    void scrRGB_Change(std::int16_t Index);
+    void scrRGB_Scroll(std::int16_t Index);
+
+    // Recomputes lightpos from the latitude and longitude sliders.
+    void ChangeLightpos();
+
+    // What a render pass takes at its start: the light colour, the power,
+    // gamma and Phong sliders, lightpos and lensfactor.
+    Render::Settings passSettings() const;
+
+private:
+    void nameControls();
+    void connectEvents();
+
+    // Runs one handler; a fault it raises ends it here and is reported.
+    template <typename Handler>
+    void guarded(Handler handler, bool rendering);
+};
