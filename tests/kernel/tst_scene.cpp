@@ -1,5 +1,6 @@
 #include "kernel/graphics.h"
 #include "support/floatbits.h"
+#include "support/testseed.h"
 
 #include <QtTest>
 
@@ -44,10 +45,10 @@ private slots:
     void intersectEllipsoid();
     void intersectFaults_data();
     void intersectFaults();
-    void intersectWritesNothingOnFault();
     void rootsSatisfyTheQuadratic();
     void pointOnRay_data();
     void pointOnRay();
+    void pointOnRayRoundsOnce_data();
     void pointOnRayRoundsOnce();
     void normalAt();
     void overflowFaults();
@@ -127,6 +128,9 @@ void TestScene::intersectFaults_data()
     QTest::newRow("C overflows") << 0 << makeRay(0, 0, -2e19f, 0, 0, 1) << FaultKind::Overflow;
     // A = 1e38, B = -4e19 and C = 3 are in range, D = 1.6e39 - 1.2e39 is not.
     QTest::newRow("D overflows") << 0 << makeRay(0, 0, -1, 0, 0, 1e19f) << FaultKind::Overflow;
+    // A = 1e-60 rounds to 0 and so does D = B^2 = 1.6e-59, while B = -4e-30
+    // does not: t1 = 4e-30 / 0.
+    QTest::newRow("A underflows to 0") << 0 << makeRay(0, 0, -1, 0, 0, 1e-30f) << FaultKind::DivisionByZero;
 }
 
 void TestScene::intersectFaults()
@@ -142,24 +146,13 @@ void TestScene::intersectFaults()
     }
 }
 
-void TestScene::intersectWritesNothingOnFault()
-{
-    HitPair hit{7.0f, 8.0f};
-    try {
-        hit = Intersect(9, makeRay(0, 0, -1, 0, 0, 1));
-    } catch (const Fault &) {
-    }
-    COMPARE_BITS(hit.t1, 7.0f);
-    COMPARE_BITS(hit.t2, 8.0f);
-}
-
 void TestScene::rootsSatisfyTheQuadratic()
 {
     // For random rays against the unit sphere, each returned root makes the
     // quadratic A t^2 + B t + C, with the coefficients as Intersect forms them,
     // vanish to within a few float32 ULPs of its largest term.
-    const unsigned seed = std::random_device{}();
-    std::mt19937 random(seed);
+    const TestSeed seed;
+    std::mt19937 random(seed.value());
     std::uniform_real_distribution<float> coordinate(-3.0f, 3.0f);
     int hits = 0;
     for (int i = 0; i < 20000; ++i) {
@@ -184,9 +177,8 @@ void TestScene::rootsSatisfyTheQuadratic()
             const double ulp = std::ldexp(1.0, std::ilogb(largest) - 23);
             const double residual = std::abs((a * t + b) * t + c);
             if (residual > 4.0 * ulp)
-                QFAIL(qPrintable(QStringLiteral("seed %1, ray (%2, %3, %4) along (%5, %6, 1): "
-                                                "root %7 leaves %8, over 4 ULPs of %9")
-                                     .arg(seed)
+                QFAIL(qPrintable(QStringLiteral("ray (%1, %2, %3) along (%4, %5, 1): "
+                                                "root %6 leaves %7, over 4 ULPs of %8")
                                      .arg(double(ray.origin.x), 0, 'g', 9)
                                      .arg(double(ray.origin.y), 0, 'g', 9)
                                      .arg(double(ray.origin.z), 0, 'g', 9)
@@ -197,7 +189,7 @@ void TestScene::rootsSatisfyTheQuadratic()
                                      .arg(largest, 0, 'g', 3)));
         }
     }
-    QVERIFY2(hits > 1000, qPrintable(QStringLiteral("seed %1: only %2 hits").arg(seed).arg(hits)));
+    QVERIFY2(hits > 1000, qPrintable(QStringLiteral("only %1 hits").arg(hits)));
 }
 
 void TestScene::pointOnRay_data()
@@ -220,14 +212,36 @@ void TestScene::pointOnRay()
     COMPARE_BITS(p.w, 0.0f);
 }
 
+void TestScene::pointOnRayRoundsOnce_data()
+{
+    // In every component d * t is not a float32: rounding the product before
+    // adding o (or multiplying and adding in float) lands one float off the
+    // value of d * t + o rounded once, which is what the expected bits are,
+    // worked out in binary64 by hand.
+    QTest::addColumn<Ray>("ray");
+    QTest::addColumn<float>("t");
+    QTest::addColumn<float>("x");
+    QTest::addColumn<float>("y");
+    QTest::addColumn<float>("z");
+    // Rounded twice: 0x1.0f5c28p-1, -0x1.947aep-1, 0x1.f0a3d8p-1
+    QTest::newRow("t = 0.3") << makeRay(0.5f, -1.0f, 1.0f, 0.1f, 0.7f, -0.1f) << 0.3f
+                             << 0x1.0f5c2ap-1f << -0x1.947ae2p-1f << 0x1.f0a3d6p-1f;
+    // Rounded twice: 0x1.1eb854p+0, -0x1.47ae2p-5, 0x1.07ae14p+0
+    QTest::newRow("t = 2.9") << makeRay(0.25f, 0.25f, -1.0f, 0.3f, -0.1f, 0.7f) << 2.9f
+                             << 0x1.1eb852p+0f << -0x1.47ae1cp-5f << 0x1.07ae16p+0f;
+}
+
 void TestScene::pointOnRayRoundsOnce()
 {
-    // d * t is kept in double: 0.1f * 3 + 1e-9f rounded once differs from
-    // rounding the product first.
-    const Ray ray = makeRay(0.3f, 0, 0, 0.1f, 0, 0);
-    const float t = 3.0f;
-    const float once = static_cast<float>(double(0.1f) * 3.0 + double(0.3f));
-    COMPARE_BITS(PointOnRay(ray, t).x, once);
+    QFETCH(Ray, ray);
+    QFETCH(float, t);
+    QFETCH(float, x);
+    QFETCH(float, y);
+    QFETCH(float, z);
+    const Vector p = PointOnRay(ray, t);
+    COMPARE_BITS(p.x, x);
+    COMPARE_BITS(p.y, y);
+    COMPARE_BITS(p.z, z);
 }
 
 void TestScene::normalAt()

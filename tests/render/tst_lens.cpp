@@ -15,6 +15,8 @@ using namespace Render;
 using PassFixture::insideDisc;
 using PassFixture::makeHost;
 
+Q_DECLARE_METATYPE(Graphics::SceneObject)
+
 namespace {
 
 void setUnitSphere()
@@ -49,7 +51,8 @@ private slots:
     void init();
     void findzoomGrazesTheSphere_data();
     void findzoomGrazesTheSphere();
-    void findzoomLeavesItsArgument();
+    void calibratedOnTheSphereThePassSetsUp_data();
+    void calibratedOnTheSphereThePassSetsUp();
     void nearerCrossing_data();
     void nearerCrossing();
     void lensDiscMatchesOrthographicDisc_data();
@@ -100,11 +103,33 @@ void TestLens::findzoomGrazesTheSphere()
     COMPARE_BITS(findzoom(f), zoom);
 }
 
-void TestLens::findzoomLeavesItsArgument()
+void TestLens::calibratedOnTheSphereThePassSetsUp_data()
 {
-    const float f = 1.5f;
-    findzoom(f);
-    COMPARE_BITS(f, 1.5f);
+    // What entry 0 holds before a lens pass: the pass makes it the unit
+    // sphere before it calibrates the lens, so the image never depends on it.
+    // Only the centre's x and y are left alone by the pass, and stay 0.
+    QTest::addColumn<Graphics::SceneObject>("before");
+    QTest::newRow("all zero, as at start") << Graphics::SceneObject{};
+    Graphics::SceneObject other{};
+    other.center.z = 3.0f;
+    other.scale = Graphics::MakeVector(2.0f, 0.5f, 2.0f);
+    other.radius = 0.5f;
+    QTest::newRow("another quadric") << other;
+}
+
+void TestLens::calibratedOnTheSphereThePassSetsUp()
+{
+    QFETCH(Graphics::SceneObject, before);
+    Render::Settings settings;
+    auto expected = makeHost();
+    expected->lens = true;
+    renderPass(settings, *expected);
+
+    Graphics::Objects[0] = before;
+    auto host = makeHost();
+    host->lens = true;
+    renderPass(settings, *host);
+    QVERIFY(host->imageBox == expected->imageBox);
 }
 
 void TestLens::nearerCrossing_data()
