@@ -2,6 +2,7 @@
 #include "controls/form.h"
 #include "controls/picturebox.h"
 #include "pixels/raster.h"
+#include "support/testseed.h"
 
 #include <QPaintEvent>
 #include <QPixmap>
@@ -151,8 +152,8 @@ void TestPictureBox::pointAgreesWithTheRaster()
             box->PSet(float(i), float(j), namingColor(i, j));
             raster.setPixel(i, j, namingColor(i, j));
         }
-    const unsigned seed = std::random_device{}();
-    std::mt19937 random(seed);
+    const TestSeed seed;
+    std::mt19937 random(seed.value());
     std::uniform_real_distribution<float> coordinate(-2.0f, 258.0f);
     std::uniform_int_distribution<int> half(-2, 257);
     for (int trial = 0; trial < 20000; ++trial) {
@@ -160,10 +161,9 @@ void TestPictureBox::pointAgreesWithTheRaster()
         const float x = trial % 2 ? coordinate(random) : float(half(random)) + 0.5f;
         const float y = coordinate(random);
         if (box->Point(x, y) != raster.point(x, y))
-            QFAIL(qPrintable(QStringLiteral("Point(%1, %2) differs from the raster (seed %3)")
+            QFAIL(qPrintable(QStringLiteral("Point(%1, %2) differs from the raster")
                                  .arg(double(x), 0, 'g', 9)
-                                 .arg(double(y), 0, 'g', 9)
-                                 .arg(seed)));
+                                 .arg(double(y), 0, 'g', 9)));
     }
 }
 

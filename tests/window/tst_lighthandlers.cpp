@@ -1,4 +1,5 @@
 #include "handlerstate.h"
+#include "support/testseed.h"
 
 #include <QtTest>
 
@@ -188,8 +189,8 @@ void TestLightHandlers::lightColour()
 void TestLightHandlers::lightColourFollowsEverySlider()
 {
     // The swatch's bytes always equal the three sliders
-    const unsigned seed = std::random_device{}();
-    std::mt19937 random(seed);
+    const TestSeed seed;
+    std::mt19937 random(seed.value());
     std::uniform_int_distribution<int> channel(0, 255);
     std::uniform_int_distribution<int> which(0, 2);
     for (int step = 0; step < 2000; ++step) {
@@ -197,10 +198,9 @@ void TestLightHandlers::lightColourFollowsEverySlider()
         const std::int32_t expected =
             form->scrRGB[0].Value() | form->scrRGB[1].Value() << 8 | form->scrRGB[2].Value() << 16;
         if (form->Shape1.FillColor() != expected)
-            QFAIL(qPrintable(QStringLiteral("swatch %1, sliders %2 (seed %3)")
+            QFAIL(qPrintable(QStringLiteral("swatch %1, sliders %2")
                                  .arg(form->Shape1.FillColor(), 0, 16)
-                                 .arg(expected, 0, 16)
-                                 .arg(seed)));
+                                 .arg(expected, 0, 16)));
     }
 }
 
