@@ -5,13 +5,12 @@
 #include "controls/scrollbar.h"
 #include "controls/shape.h"
 #include "controls/twips.h"
+#include "support/modaldriver.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QPushButton>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QWidget>
 #include <QtTest>
 
@@ -132,32 +131,30 @@ void TestControls::formChainsTheTabOrder()
 void TestControls::formReportsAFault()
 {
     showForm();
-    QString shownText;
-    QString shownTitle;
-    QTimer answer;
-    answer.setInterval(10);
-    connect(&answer, &QTimer::timeout, this, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        shownText = box->text();
-        shownTitle = box->windowTitle();
-        answer.stop();
-        box->button(QMessageBox::Ok)->click();
-    });
-    answer.start();
-    form->reportFault(QStringLiteral("division by zero"));
-    QVERIFY(shownText.contains(QStringLiteral("division by zero")));
-    QCOMPARE(shownTitle, QStringLiteral("Controls"));
+    {
+        QString shownText;
+        QString shownTitle;
+        ModalDriver driver;
+        driver.onMessageBox([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            shownText = box->text();
+            shownTitle = box->windowTitle();
+            ModalDriver::press(modal, QMessageBox::Ok);
+        });
+        driver.start();
+        form->reportFault(QStringLiteral("division by zero"));
+        QVERIFY2(driver.finished(), qPrintable(driver.failure()));
+        QVERIFY(shownText.contains(QStringLiteral("division by zero")));
+        QCOMPARE(shownTitle, QStringLiteral("Controls"));
+    }
 
     // Once the window is closed nothing is shown: the call returns at once
     form->widget()->close();
-    shownText.clear();
-    answer.start();
+    ModalDriver none;
+    none.start();
     form->reportFault(QStringLiteral("overflow"));
     QCoreApplication::processEvents();
-    answer.stop();
-    QVERIFY(shownText.isEmpty());
+    QVERIFY2(none.finished(), qPrintable(none.failure()));
 }
 
 void TestControls::labelCaption()

@@ -1,11 +1,11 @@
 #include "windowpass.h"
 #include "support/floatbits.h"
+#include "support/modaldriver.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QProcess>
-#include <QPushButton>
 #include <QtTest>
 
 #include <cstdio>
@@ -158,19 +158,14 @@ void TestReentrance::faultIsReportedAndTheProgramGoesOn()
     // at its start
     window->lightpos = {0.0f, 0.0f, 0.0f, 0.0f};
     QString reported;
-    QTimer answer;
-    answer.setInterval(10);
-    connect(&answer, &QTimer::timeout, this, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        reported = box->text();
-        answer.stop();
-        box->button(QMessageBox::Ok)->click();
+    ModalDriver driver;
+    driver.onMessageBox([&](QWidget *modal) {
+        reported = qobject_cast<QMessageBox *>(modal)->text();
+        ModalDriver::press(modal, QMessageBox::Ok);
     });
-    answer.start();
+    driver.start();
     clickStartRendering(*window);
-    answer.stop();
+    QVERIFY2(driver.finished(), qPrintable(driver.failure()));
 
     QVERIFY2(reported.contains(QStringLiteral("division by zero")), qPrintable(reported));
     QVERIFY(window->Command3.Enabled());

@@ -108,7 +108,8 @@ inline int columnsDrawn(const Form1 &window)
 }
 
 // Acts once, at the first yield of a pass at which at least `column` columns
-// are drawn, and notes how many were drawn then.
+// are drawn, and notes how many were drawn then. The yield after the last
+// column counts too: "start rendering" is disabled until the pass returns.
 class AtColumn : public QObject
 {
 public:
@@ -117,7 +118,7 @@ public:
         ticker.setInterval(0);
         connect(&ticker, &QTimer::timeout, this, [this, &window, column, action] {
             const int drawn = columnsDrawn(window);
-            if (drawn < column || drawn == Pixels::ImageSize)
+            if (drawn < column || window.Command3.Enabled())
                 return;
             ticker.stop();
             drawnAtAction = drawn;
