@@ -21,9 +21,11 @@ void TestBmpSuite::corpus_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("mustLoad");
+    // The corpus is part of the tree: without it this test fails rather than
+    // passing on nothing
     const QDir suite(QStringLiteral(BMPSUITE_DIR));
-    if (!suite.exists())
-        QSKIP("the bitmap corpus is not beside this checkout");
+    QVERIFY2(suite.exists(QStringLiteral("README.md")),
+             qPrintable(QStringLiteral("the bitmap corpus is missing from %1").arg(suite.path())));
     int files = 0;
     for (const QString &folder : {QStringLiteral("g"), QStringLiteral("q"), QStringLiteral("b")}) {
         const QDir dir(suite.filePath(folder));
@@ -32,7 +34,7 @@ void TestBmpSuite::corpus_data()
             ++files;
         }
     }
-    QVERIFY(files > 60);
+    QVERIFY2(files > 60, qPrintable(QStringLiteral("only %1 bitmaps in %2").arg(files).arg(suite.path())));
 }
 
 void TestBmpSuite::corpus()
