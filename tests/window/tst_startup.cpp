@@ -297,8 +297,8 @@ void TestStartup::formLoadSetsOnlyTheWindowValues()
 void TestStartup::icon()
 {
     const QString resource = QStringLiteral(":/icons/glomeron.png");
-    if (!QFile::exists(resource))
-        QSKIP("built without the packaging folder's icon");
+    // The icon is always built in: its absence is a fault, not a reason to skip
+    QVERIFY2(QFile::exists(resource), "the window icon is not compiled in");
     const QIcon icon = form->form.widget()->windowIcon();
     QVERIFY(!icon.isNull());
     // Compared premultiplied: a transparent pixel's colour does not survive
