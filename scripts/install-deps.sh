@@ -8,7 +8,7 @@ packages=(
     build-essential cmake ninja-build pkg-config python3
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libbenchmark-dev
-    desktop-file-utils
+    desktop-file-utils appstream groff-base lintian
     "$@"
 )
 

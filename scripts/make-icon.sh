@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the program's icon: the Earth texture rendered by glomeron-render,
 # lit from the upper left, on a transparent background, written as
-# packaging/icons/{48x48,128x128,256x256}/glomeron.png.
+# packaging/icons/{16x16,22x22,32x32,48x48,128x128,256x256}/glomeron.png.
 #
 # Needs a built glomeron-render (in build/, or the folder given as
 # $BUILD_DIR) and ImageMagick's convert:
@@ -35,7 +35,7 @@ convert "$work/sphere.png" -alpha set -channel A \
     -fx 'd = hypot(i - 127.5, j - 127.5); d < 127.5 ? min(1, 128 - d) : 0' +channel \
     "${png_options[@]}" "$work/glomeron-256.png"
 
-for size in 48 128 256; do
+for size in 16 22 32 48 128 256; do
     folder=packaging/icons/${size}x${size}
     mkdir -p "$folder"
     # A triangle filter has no negative lobes, so the transparent corners stay

@@ -1,30 +1,36 @@
 #!/usr/bin/env bash
-# Builds the Debian package into a scratch folder and checks what a user's
-# apt would see: the package name, the declared library dependencies, and the
-# files a desktop needs, under /usr. If lintian is installed, it must report
-# no error and no warning. Skipped (exit status 77) without dpkg-dev's tools.
-# Usage: check-deb.sh BUILD_DIR WORK_DIR
+# Builds the Debian package with scripts/build-deb.sh into a scratch folder
+# and checks what a user's apt would see: the package name, the declared
+# library dependencies, the files a desktop needs, under /usr; that both
+# programs carry the hardening the package is built with; and that the
+# packaged renderer draws the same bytes as the everyday build's. Skipped
+# (exit status 77) without dpkg-dev's tools. The package is left in
+# WORK_DIR/out for the lint check that follows (check-lintian.sh).
+# Usage: check-deb.sh SOURCE_DIR BUILD_DIR WORK_DIR
 set -euo pipefail
-build_dir=$1
-work=$2
+source_dir=$1
+build_dir=$2
+work=$3
 
-for tool in dpkg-deb dpkg-shlibdeps; do
+for tool in dpkg-deb dpkg-shlibdeps dpkg-buildflags readelf; do
     if ! command -v "$tool" >/dev/null; then
-        echo "$tool is not installed (package dpkg-dev): skipped"
+        echo "$tool is not installed (packages dpkg-dev, binutils): skipped"
         exit 77
     fi
 done
 
-rm -rf "$work"
-mkdir -p "$work"
-cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1 || {
-    cat "$work/cpack.log"
+# The hardened build folder is kept between runs, so a second run rebuilds
+# only what changed.
+rm -rf "$work/out" "$work/root"
+mkdir -p "$work/out"
+"$source_dir/scripts/build-deb.sh" "$work/build" "$work/out" >"$work/build-deb.log" 2>&1 || {
+    cat "$work/build-deb.log"
     exit 1
 }
-debs=("$work"/glomeron_*.deb)
+debs=("$work"/out/glomeron_*.deb)
 deb=${debs[0]}
 if [ ! -f "$deb" ]; then
-    echo "FAIL: cpack made no glomeron_*.deb"
+    echo "FAIL: scripts/build-deb.sh made no glomeron_*.deb"
     exit 1
 fi
 
@@ -38,31 +44,52 @@ for library in libqt6core6 libqt6gui6 libqt6widgets6 libstdc++6 libc6; do
 done
 
 contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
-for file in ./usr/bin/glomeron ./usr/bin/glomeron-render \
-        ./usr/share/applications/glomeron.desktop \
-        ./usr/share/metainfo/org.glomeron.glomeron.metainfo.xml \
-        ./usr/share/icons/hicolor/48x48/apps/glomeron.png \
-        ./usr/share/icons/hicolor/128x128/apps/glomeron.png \
-        ./usr/share/icons/hicolor/256x256/apps/glomeron.png \
-        ./usr/share/man/man1/glomeron.1.gz ./usr/share/man/man1/glomeron-render.1.gz \
-        ./usr/share/doc/glomeron/copyright ./usr/share/doc/glomeron/changelog.gz \
-        ./usr/share/glomeron/textures/grid.bmp ./usr/share/glomeron/textures/earth.bmp; do
+expected=(./usr/bin/glomeron ./usr/bin/glomeron-render
+    ./usr/share/applications/glomeron.desktop
+    ./usr/share/metainfo/org.glomeron.glomeron.metainfo.xml
+    ./usr/share/man/man1/glomeron.1.gz ./usr/share/man/man1/glomeron-render.1.gz
+    ./usr/share/doc/glomeron/copyright ./usr/share/doc/glomeron/changelog.gz
+    ./usr/share/glomeron/textures/grid.bmp ./usr/share/glomeron/textures/earth.bmp)
+for size in 16 22 32 48 128 256; do
+    expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/glomeron.png")
+done
+for file in "${expected[@]}"; do
     grep -qxF "$file" <<<"$contents" || fail "the package lacks $file"
 done
 if grep -v '^\./usr/' <<<"$contents" | grep -qv '^\./$'; then
     fail "the package installs outside /usr: $(grep -v '^\./usr/' <<<"$contents" | grep -v '^\./$' | head -n 3)"
 fi
 
-if command -v lintian >/dev/null; then
-    # Errors and warnings only; info tags (hardening hints) follow the build flags.
-    report=$(lintian "$deb" 2>/dev/null | grep -E '^[EW]:' || true)
-    [ -z "$report" ] || fail "lintian: $report"
-else
-    echo "lintian is not installed: the package was not linted"
+# Each program is position independent, its relocations are read-only and
+# bound at start (relro, bindnow), it checks its stack and calls the
+# fortified C library functions.
+dpkg-deb -x "$deb" "$work/root"
+for program in glomeron glomeron-render; do
+    binary=$work/root/usr/bin/$program
+    [ -f "$binary" ] || continue
+    readelf -h "$binary" | grep -q 'Type: *DYN' || fail "$program is not position independent"
+    readelf -lW "$binary" | grep -q 'GNU_RELRO' || fail "$program has no read-only relocations (relro)"
+    readelf -dW "$binary" | grep -qE '\(BIND_NOW\)|\(FLAGS_1\).*\bNOW\b' || fail "$program binds its symbols lazily (no bindnow)"
+    symbols=$(readelf --dyn-syms -W "$binary")
+    grep -q '__stack_chk_fail' <<<"$symbols" || fail "$program has no stack protector"
+    grep -qE '__[a-z0-9_]+_chk(@|$| )' <<<"$symbols" || fail "$program calls no fortified function"
+done
+
+# The packaged renderer draws exactly what the everyday build draws.
+renderer=$work/root/usr/bin/glomeron-render
+if [ -x "$renderer" ]; then
+    options=(--texture "$source_dir/examples/textures/earth.bmp" --latitude 135 --longitude 45 --lens 1.5 --phong 7)
+    if "$renderer" "${options[@]}" "$work/packaged.bmp" &&
+        "$build_dir/cli/glomeron-render" "${options[@]}" "$work/everyday.bmp"; then
+        cmp -s "$work/packaged.bmp" "$work/everyday.bmp" ||
+            fail "the packaged glomeron-render draws other bytes than build/cli/glomeron-render"
+    else
+        fail "glomeron-render failed to render"
+    fi
 fi
 
 if [ $failures -ne 0 ]; then
     echo "$failures problem(s) with $deb"
     exit 1
 fi
-echo "$deb: dependencies declared, every file in place"
+echo "$deb: dependencies declared, every file in place, hardened, the same image"

@@ -2,7 +2,9 @@
 # Installs the build into a fresh folder, as a package build would, and
 # checks that everything a desktop and a user look for is there and works:
 # both programs, the desktop entry with its icon and its program, the icons
-# at their sizes, the metainfo, the man pages and the sample textures.
+# at their sizes, the metainfo, the man pages, the sample textures and the
+# licence. The installed tree stays in WORK_DIR/root for the AppStream check
+# that follows (validate.sh tree).
 # Usage: check-install.sh BUILD_DIR WORK_DIR
 set -euo pipefail
 build_dir=$1
@@ -39,7 +41,7 @@ done
 expect_file share/doc/glomeron/changelog.gz
 
 # Each hicolor icon is a PNG of the size its folder names.
-for size in 48 128 256; do
+for size in 16 22 32 48 128 256; do
     icon=$prefix/share/icons/hicolor/${size}x${size}/apps/glomeron.png
     if [ ! -f "$icon" ]; then
         fail "the ${size}x${size} icon is not installed"
@@ -62,10 +64,21 @@ if [ -f "$desktop" ]; then
         fail "the desktop entry names icon '$icon_name', which is not installed"
 fi
 
-# The metainfo, the desktop entry and the icons agree with each other as installed.
-if command -v appstreamcli >/dev/null; then
-    appstreamcli validate-tree --no-net --pedantic "$root" >"$2/validate-tree.log" 2>&1 ||
-        fail "appstreamcli validate-tree: $(cat "$2/validate-tree.log")"
+# The licence, MIT, as the metainfo and the Debian copyright file state it.
+metainfo=$prefix/share/metainfo/org.glomeron.glomeron.metainfo.xml
+if [ -f "$metainfo" ]; then
+    grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "the metainfo does not say the project is MIT-licensed"
+    grep -q '<metadata_license>CC0-1.0</metadata_license>' "$metainfo" || fail "the metainfo's own licence is not CC0-1.0"
+fi
+copyright=$prefix/share/doc/glomeron/copyright
+if [ -f "$copyright" ]; then
+    # Debian calls the MIT licence Expat.
+    awk '/^Files: \*$/ { files = 1 } files && /^License: Expat$/ { found = 1 } /^$/ { files = 0 } END { exit !found }' \
+        "$copyright" || fail "the copyright file does not license the sources under Expat (MIT)"
+    grep -q 'Permission is hereby granted, free of charge' "$copyright" || fail "the copyright file lacks the licence text"
+    if grep -qi 'all rights reserved' "$copyright"; then
+        fail "the copyright file still reserves all rights"
+    fi
 fi
 
 # The installed renderer runs from its new place and draws with an installed texture.

@@ -31,7 +31,7 @@ void TestIcons::sphereOnTransparentBackground_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("size");
     QTest::newRow("resource") << QStringLiteral(":/icons/glomeron.png") << 256;
-    for (int size : {48, 128, 256})
+    for (int size : {16, 22, 32, 48, 128, 256})
         QTest::newRow(qPrintable(QStringLiteral("%1 px").arg(size))) << iconPath(size) << size;
 }
 
@@ -64,8 +64,12 @@ void TestIcons::sphereOnTransparentBackground()
                 ++coloured;
         }
     }
-    const int discArea = int(3.14159 * size * size / 4.0);
-    QVERIFY2(opaque > discArea * 85 / 100 && opaque <= discArea,
+    // Only the rim, at most a pixel and a half wide at every size, is partly
+    // transparent
+    const double radius = size / 2.0;
+    const int discArea = int(3.14159 * radius * radius);
+    const int innerArea = int(3.14159 * (radius - 1.5) * (radius - 1.5));
+    QVERIFY2(opaque > innerArea && opaque <= discArea,
              qPrintable(QStringLiteral("%1 opaque pixels, disc area %2").arg(opaque).arg(discArea)));
     QVERIFY2(coloured > opaque / 3, qPrintable(QStringLiteral("%1 coloured of %2").arg(coloured).arg(opaque)));
     QCOMPARE(icon.pixelColor(size / 2, size / 2).alpha(), 255);

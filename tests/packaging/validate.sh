@@ -1,35 +1,52 @@
 #!/usr/bin/env bash
-# Checks the desktop entry, the AppStream metainfo and the man pages with
-# the tools a distribution checks them with. A validator that is not
-# installed is skipped (exit status 77) rather than taken as a pass.
-# Usage: validate.sh DESKTOP_FILE METAINFO_FILE MAN_PAGE...
+# Checks the desktop entry, the AppStream metainfo or the man pages with the
+# tool a distribution checks them with. Each kind is its own ctest entry: a
+# tool that is not installed makes that entry skipped (exit status 77), never
+# passed. scripts/install-deps.sh installs all three.
+# Usage: validate.sh desktop FILE | metainfo FILE | man PAGE... | tree ROOT
+# (tree: an installed tree, whose metainfo, desktop entry and icons must
+# agree with each other)
 set -uo pipefail
-desktop=$1
-metainfo=$2
-shift 2
+kind=$1
+shift
+
+need() {
+    if ! command -v "$1" >/dev/null; then
+        echo "$1 is not installed (package $2): skipped"
+        exit 77
+    fi
+}
 
 status=0
-ran=0
-if command -v desktop-file-validate >/dev/null; then
-    ran=1
-    output=$(desktop-file-validate "$desktop" 2>&1)
+case $kind in
+desktop)
+    need desktop-file-validate desktop-file-utils
     # It reports hints and errors on stdout and exits 0 for hints alone.
+    output=$(desktop-file-validate "$1" 2>&1)
     if [ $? -ne 0 ] || [ -n "$output" ]; then
-        echo "desktop-file-validate $desktop:"; echo "$output"; status=1
+        echo "desktop-file-validate $1:"; echo "$output"; status=1
     fi
-else
-    echo "desktop-file-validate is not installed (package desktop-file-utils): skipped"
-fi
-if command -v appstreamcli >/dev/null; then
-    ran=1
-    if ! appstreamcli validate --no-net --pedantic --explain "$metainfo"; then
-        status=1
+    ;;
+metainfo)
+    need appstreamcli appstream
+    # --pedantic reports the smallest issue too; any issue fails.
+    output=$(appstreamcli validate --no-net --pedantic --explain "$1" 2>&1)
+    if [ $? -ne 0 ] || grep -qE '^[EWIP]: ' <<<"$output"; then
+        echo "appstreamcli validate $1:"; echo "$output"; status=1
     fi
-else
-    echo "appstreamcli is not installed (package appstream): skipped"
-fi
-if command -v groff >/dev/null; then
-    ran=1
+    ;;
+tree)
+    need appstreamcli appstream
+    if [ ! -d "$1/usr/share/metainfo" ]; then
+        echo "FAIL: no installed tree at $1"; exit 1
+    fi
+    output=$(appstreamcli validate-tree --no-net --pedantic --explain "$1" 2>&1)
+    if [ $? -ne 0 ] || grep -qE '^[EWIP]: ' <<<"$output"; then
+        echo "appstreamcli validate-tree $1:"; echo "$output"; status=1
+    fi
+    ;;
+man)
+    need groff groff-base
     for page in "$@"; do
         # -ww turns on every warning; -z formats without output.
         output=$(LC_ALL=C.UTF-8 groff -man -K utf8 -ww -z "$page" 2>&1)
@@ -37,10 +54,10 @@ if command -v groff >/dev/null; then
             echo "groff $page:"; echo "$output"; status=1
         fi
     done
-else
-    echo "groff is not installed (package groff-base): skipped"
-fi
-if [ $status -eq 0 ] && [ $ran -eq 0 ]; then
-    exit 77
-fi
+    ;;
+*)
+    echo "validate.sh: unknown kind '$kind'" >&2
+    exit 2
+    ;;
+esac
 exit $status
