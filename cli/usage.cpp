@@ -42,7 +42,8 @@ The texture:
                         for .bmp or no extension. Not with --frames
 
 The light and the shading (each takes exactly the values its slider holds):
-  --power P             brightness, 0.00 to 10.00 in steps of 0.01 (default 1.00)
+  --power P             brightness, 0.00 to 10.00 in steps of 0.01
+                        (default 1.00)
   --gamma G             gamma, 0.01 to 5.00 in steps of 0.01 (default 1.00)
   --phong E             shading exponent, 0.00 to 50.00 in steps of 0.01;
                         0 gives a flat disc (default 1.00)

@@ -53,7 +53,10 @@ QByteArray encodeImage(const Pixels::Raster &image, const Encoding &encoding, QS
     const bool png = encoding.format == ImageFormat::Png;
     const QImage picture = pictureOf(image, png ? encoding.alpha : nullptr);
 
+    // Room for the largest of the formats, so the writer's many small
+    // writes never grow the buffer
     QByteArray bytes;
+    bytes.reserve(Pixels::ImageSize * Pixels::ImageSize * 4 + 4096);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, formatName(encoding.format));
