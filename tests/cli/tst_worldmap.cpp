@@ -60,6 +60,8 @@ private slots:
     void initTestCase();
     void hemisphereFacingTheViewer_data();
     void hemisphereFacingTheViewer();
+    void quadrantsLandWhereTheyBelong_data();
+    void quadrantsLandWhereTheyBelong();
     void uniformMapsGiveUniformTextures_data();
     void uniformMapsGiveUniformTextures();
     void longitudeWrapsAround();
@@ -138,6 +140,54 @@ void TestWorldMap::hemisphereFacingTheViewer()
     }
     QVERIFY(lit > 45000);
     QVERIFY2(mixed < lit / 100, qPrintable(QString::number(mixed)));
+}
+
+void TestWorldMap::quadrantsLandWhereTheyBelong_data()
+{
+    // A map of four quarters: north-west red, north-east green, south-west
+    // blue, south-east yellow. A pixel well inside a quarter of the image
+    // shows the colour of the map's quarter there, and nothing of another
+    QTest::addColumn<QStringList>("view");
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<QRgb>("colour");
+    const QRgb red = qRgb(255, 0, 0);
+    const QRgb green = qRgb(0, 255, 0);
+    const QRgb blue = qRgb(0, 0, 255);
+    const QRgb yellow = qRgb(255, 255, 0);
+    const QStringList front{"--view-longitude", "0"};
+    QTest::newRow("front, upper left is north-west") << front << QPoint(70, 70) << red;
+    QTest::newRow("front, upper right is north-east") << front << QPoint(185, 70) << green;
+    QTest::newRow("front, lower left is south-west") << front << QPoint(70, 185) << blue;
+    QTest::newRow("front, lower right is south-east") << front << QPoint(185, 185) << yellow;
+    const QStringList pole{"--view-latitude", "90"};
+    QTest::newRow("north pole, left is west") << pole << QPoint(70, 128) << red;
+    QTest::newRow("north pole, right is east") << pole << QPoint(185, 128) << green;
+    QTest::newRow("north pole, lower right is east") << pole << QPoint(160, 200) << green;
+    const QStringList south{"--view-latitude", "-90", "--view-longitude", "90"};
+    QTest::newRow("south pole from 90, above runs meridian 90") << south << QPoint(128, 60) << yellow;
+    QTest::newRow("south pole from 90, below runs meridian -90") << south << QPoint(128, 200) << blue;
+    QTest::newRow("south pole from 90, upper right is 135 east") << south << QPoint(200, 80) << yellow;
+    QTest::newRow("south pole from 90, lower left is 45 west") << south << QPoint(60, 180) << blue;
+}
+
+void TestWorldMap::quadrantsLandWhereTheyBelong()
+{
+    QFETCH(QStringList, view);
+    QFETCH(QPoint, pixel);
+    QFETCH(QRgb, colour);
+    QImage map(360, 180, QImage::Format_RGB32);
+    for (int y = 0; y < 180; ++y) {
+        for (int x = 0; x < 360; ++x)
+            map.setPixel(x, y, y < 90 ? (x < 180 ? qRgb(255, 0, 0) : qRgb(0, 255, 0)) : (x < 180 ? qRgb(0, 0, 255) : qRgb(255, 255, 0)));
+    }
+    const QString mapPath = dir.filePath(QStringLiteral("quarters.png"));
+    QVERIFY(map.save(mapPath));
+    const QString output = dir.filePath(QStringLiteral("quarters.bmp"));
+    const RenderRun run = runRender(QStringList{QStringLiteral("--world-map"), mapPath, QStringLiteral("--phong"),
+                                                QStringLiteral("0")} + view + QStringList{output});
+    QCOMPARE(run.exitCode, 0);
+    const QImage image(output);
+    QCOMPARE(image.pixel(pixel), colour);
 }
 
 void TestWorldMap::uniformMapsGiveUniformTextures_data()
