@@ -5,8 +5,9 @@
 //
 // And a sequence: 360 frames of the light swinging round (--vary
 // longitude=-180:179) written as bitmaps, by one process, against one
-// single-frame process timed in the same run; "single_frame_ratio" is the
-// sequence's time over the single frame's.
+// single-frame process timed beside it; "single_frame_ratio" is the
+// sequence's wall time over the single frame's, "cpu_ratio" the same in CPU
+// time, which a busy machine disturbs less.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -24,12 +25,20 @@
 
 namespace {
 
+// What one run of the program took: wall time and the CPU time of the
+// process, which a busy machine inflates far less.
+struct RunTime {
+    double wall = 0.0;
+    double cpu = 0.0;
+};
+
 // Runs the program once with these arguments; false if it could not start
 // or did not succeed.
-bool runProgram(std::vector<const char *> arguments, const char *workingDirectory = nullptr)
+bool runProgram(std::vector<const char *> arguments, const char *workingDirectory = nullptr, RunTime *time = nullptr)
 {
     arguments.insert(arguments.begin(), GLOMERON_RENDER);
     arguments.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child < 0)
         return false;
@@ -40,7 +49,14 @@ bool runProgram(std::vector<const char *> arguments, const char *workingDirector
         _exit(127);
     }
     int status = 0;
-    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    rusage usage{};
+    const bool finished = wait4(child, &status, 0, &usage) == child;
+    if (time) {
+        time->wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+        time->cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    }
+    return finished && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 bool runOnce(const QByteArray &texture, const QByteArray &output)
@@ -59,9 +75,10 @@ bool writeTexture(const QString &path)
     return texture.save(path, "BMP");
 }
 
-double secondsSince(std::chrono::steady_clock::time_point start)
+double median(std::vector<double> values)
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(values.size() / 2), values.end());
+    return values[values.size() / 2];
 }
 
 void processWithTexture(benchmark::State &state)
@@ -99,35 +116,37 @@ void sequenceOf360Frames(benchmark::State &state)
         return;
     }
 
-    // The yardstick: one single-frame process, the median of nine
-    std::vector<double> singles;
-    for (int k = 0; k < 9; ++k) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!runProgram({"--texture", "texture.bmp", "single.bmp"}, folder.constData())) {
-            state.SkipWithError("glomeron-render failed");
-            return;
-        }
-        singles.push_back(secondsSince(start));
-    }
-    std::nth_element(singles.begin(), singles.begin() + 4, singles.end());
-    const double single = singles[4];
-
-    double total = 0.0;
+    // Each iteration times the yardstick, one single-frame process (the
+    // median of five), beside the sequence, so that both see the same load
+    std::vector<double> wallRatios;
+    std::vector<double> cpuRatios;
+    std::vector<double> singleWalls;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        std::vector<double> walls;
+        std::vector<double> cpus;
+        for (int k = 0; k < 5; ++k) {
+            RunTime single;
+            if (!runProgram({"--texture", "texture.bmp", "single.bmp"}, folder.constData(), &single)) {
+                state.SkipWithError("glomeron-render failed");
+                return;
+            }
+            walls.push_back(single.wall);
+            cpus.push_back(single.cpu);
+        }
+        RunTime sequence;
         if (!runProgram({"--texture", "texture.bmp", "--frames", "360", "--vary", "longitude=-180:179", "frame-%03d.bmp"},
-                        folder.constData())) {
+                        folder.constData(), &sequence)) {
             state.SkipWithError("glomeron-render failed");
             return;
         }
-        const double elapsed = secondsSince(start);
-        state.SetIterationTime(elapsed);
-        total += elapsed;
+        state.SetIterationTime(sequence.wall);
+        singleWalls.push_back(median(walls));
+        wallRatios.push_back(sequence.wall / median(walls));
+        cpuRatios.push_back(sequence.cpu / median(cpus));
     }
-    const double sequence = total / double(state.iterations());
-    state.counters["single_frame_ms"] = single * 1e3;
-    state.counters["per_frame_ms"] = sequence * 1e3 / 360.0;
-    state.counters["single_frame_ratio"] = sequence / single;
+    state.counters["single_frame_ms"] = median(singleWalls) * 1e3;
+    state.counters["single_frame_ratio"] = median(wallRatios);
+    state.counters["cpu_ratio"] = median(cpuRatios);
 }
 
 } // namespace
@@ -136,7 +155,7 @@ BENCHMARK(sequenceOf360Frames)
     ->Name("RenderProcess/frames360/bmp")
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->Iterations(3);
+    ->Iterations(5);
 
 BENCHMARK(processWithTexture)
     ->Name("RenderProcess/texture256/bmp")
