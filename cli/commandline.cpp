@@ -348,6 +348,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
     if (!result.saveTexture.isEmpty() && result.output != StandardOutputName && sameFile(result.saveTexture, result.output))
         return usageError(QStringLiteral("--save-texture '%1' names OUTPUT itself; give the texture a name of its own")
                               .arg(result.saveTexture));
+    if (!result.saveTexture.isEmpty() && sameFile(result.saveTexture, result.source.worldMap))
+        return usageError(QStringLiteral("--save-texture '%1' names the world map itself, which it would replace; give "
+                                         "the texture a name of its own")
+                              .arg(result.saveTexture));
     return result;
 }
 

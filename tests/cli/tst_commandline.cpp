@@ -287,6 +287,8 @@ void TestCommandLine::refused_data()
                                                       << QStringList{"--save-texture", "'-'"};
     QTest::newRow("saved texture over OUTPUT") << QStringList{"--world-map", "m.png", "--save-texture", "./o.bmp", "o.bmp"}
                                                << QStringList{"--save-texture", "OUTPUT"};
+    QTest::newRow("saved texture over the map") << QStringList{"--world-map", "maps/m.png", "--save-texture", "maps//m.png", "o.bmp"}
+                                                << QStringList{"--save-texture", "'maps//m.png'", "world map"};
     QTest::newRow("saved texture with frames") << QStringList{"--world-map", "m.png", "--save-texture", "t.png", "--frames", "2", "o%d"}
                                                << QStringList{"--save-texture", "--frames"};
 
