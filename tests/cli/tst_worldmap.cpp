@@ -9,6 +9,7 @@
 #include "render/renderpass.h"
 
 #include <QImage>
+#include <QImageReader>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -307,6 +308,14 @@ void TestWorldMap::savedTextureRendersTheSameImage()
     QVERIFY2(load.ok(), qPrintable(load.error));
     QCOMPARE(load.picture.size(), QSize(256, 256));
     QCOMPARE(readAll(texture).startsWith("BM"), !name.endsWith(QLatin1String(".png")));
+
+    // A PNG texture names the options that make it: the map and the view
+    if (name.endsWith(QLatin1String(".png"))) {
+        QImageReader reader(texture);
+        QCOMPARE(reader.text(QStringLiteral("Software")), QStringLiteral("glomeron-render " GLOMERON_VERSION));
+        QCOMPARE(reader.text(QStringLiteral("Glomeron-Options")),
+                 QStringLiteral("--world-map %1 --view-longitude -100 --view-latitude 35").arg(mapPath));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestWorldMap)
