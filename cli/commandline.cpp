@@ -1,132 +1,53 @@
 // Parsing and checking the command line of glomeron-render.
 #include "cli/commandline.h"
 
-#include "render/sliderscale.h"
+#include "cli/optionvalues.h"
 
-#include <algorithm>
-#include <cctype>
-#include <charconv>
-#include <cmath>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+
+#include <array>
 #include <optional>
-#include <string>
 
 namespace Cli {
 
 namespace {
 
-const QString PowerAllowed = QStringLiteral("0.00 to 10.00 in steps of 0.01");
-const QString GammaAllowed = QStringLiteral("0.01 to 5.00 in steps of 0.01");
-const QString PhongAllowed = QStringLiteral("0.00 to 50.00 in steps of 0.01");
-const QString DegreesAllowed = QStringLiteral("whole degrees from -180 to 180");
-const QString ColorAllowed = QStringLiteral("six hexadecimal digits RRGGBB, red first, e.g. FF8000");
-const QString LensAllowed = QStringLiteral(
-    "the 101 values of the focal-length slider: 1, 1.5, 2 ... 9.5 times 0.0001, 0.001, 0.01, 0.1 or 1, "
-    "and 10, 15 ... 60");
-
-// A value the option does not take, or a reason to refuse it.
-struct Refusal {
-    QString reason;
+// An option that sets a slider position, and how --vary names it.
+struct SliderOption {
+    const char *name;
+    int decimals;
+    int minimum;
+    int maximum;
+    const QString *allowed;
+    std::int16_t ImageValues::*position;
+    Varied varied;
+    bool needsWorldMap;
 };
 
-// Reads plain decimal notation ("1", "1.5", ".25", "-3") as a whole number of
-// units of 10^-decimals. Digits beyond `decimals` must be zeros.
-std::optional<qint64> parseDecimal(const QString &text, int decimals, Refusal *refusal)
-{
-    qsizetype i = 0;
-    const bool negative = text.startsWith(QLatin1Char('-'));
-    if (negative || text.startsWith(QLatin1Char('+')))
-        ++i;
+const std::array<SliderOption, 7> SliderOptions = {{
+    {"power", 2, 0, 1000, &PowerAllowed, &ImageValues::power, Varied::Power, false},
+    {"gamma", 2, 1, 500, &GammaAllowed, &ImageValues::gamma, Varied::Gamma, false},
+    {"phong", 2, 0, 5000, &PhongAllowed, &ImageValues::phong, Varied::Phong, false},
+    {"latitude", 0, -180, 180, &DegreesAllowed, &ImageValues::latitude, Varied::Latitude, false},
+    {"longitude", 0, -180, 180, &DegreesAllowed, &ImageValues::longitude, Varied::Longitude, false},
+    {"view-longitude", 0, -180, 180, &ViewLongitudeAllowed, &ImageValues::viewLongitude, Varied::ViewLongitude, true},
+    {"view-latitude", 0, -90, 90, &ViewLatitudeAllowed, &ImageValues::viewLatitude, Varied::ViewLatitude, true},
+}};
 
-    // Read the whole part, stopping the value growing past any slider's range
-    qint64 whole = 0;
-    int digits = 0;
-    for (; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i, ++digits)
-        whole = std::min<qint64>(whole * 10 + (text[i].unicode() - '0'), 1000000);
+// Options that take a file name.
+const std::array<const char *, 3> FileOptions = {"texture", "world-map", "save-texture"};
 
-    // Read the fraction; digits past the step must be zeros
-    qint64 fraction = 0;
-    int fractionDigits = 0;
-    bool finer = false;
-    if (i < text.size() && text[i] == QLatin1Char('.')) {
-        for (++i; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i, ++digits) {
-            const int digit = text[i].unicode() - '0';
-            if (fractionDigits < decimals)
-                fraction = fraction * 10 + digit;
-            else if (digit != 0)
-                finer = true;
-            ++fractionDigits;
-        }
-    }
-    if (digits == 0 || i != text.size()) {
-        refusal->reason = QStringLiteral("not a number");
-        return std::nullopt;
-    }
-    if (finer) {
-        refusal->reason = decimals == 0 ? QStringLiteral("not a whole number")
-                                        : QStringLiteral("finer than steps of 0.01");
-        return std::nullopt;
-    }
-    for (; fractionDigits < decimals; ++fractionDigits)
-        fraction *= 10;
-    qint64 units = whole;
-    for (int k = 0; k < decimals; ++k)
-        units *= 10;
-    units += fraction;
-    return negative ? -units : units;
-}
+// Options that take one value other than a slider's or a file's.
+const std::array<const char *, 4> OtherValueOptions = {"light-color", "lens", "format", "frames"};
 
-// A slider position from decimal text, within minimum ... maximum.
-std::optional<std::int16_t> parseSlider(const QString &text, int decimals, int minimum,
-                                        int maximum, Refusal *refusal)
-{
-    const std::optional<qint64> units = parseDecimal(text, decimals, refusal);
-    if (!units)
-        return std::nullopt;
-    if (*units < minimum || *units > maximum) {
-        refusal->reason = QStringLiteral("out of range");
-        return std::nullopt;
-    }
-    return static_cast<std::int16_t>(*units);
-}
-
-// RRGGBB (a leading # allowed) to the colour long 0x00BBGGRR.
-std::optional<std::int32_t> parseColor(const QString &text, Refusal *refusal)
-{
-    const QString digits = text.startsWith(QLatin1Char('#')) ? text.mid(1) : text;
-    bool ok = digits.size() == 6;
-    for (const QChar c : digits)
-        ok = ok && c.unicode() < 128 && std::isxdigit(c.unicode());
-    if (!ok) {
-        refusal->reason = QStringLiteral("not six hexadecimal digits");
-        return std::nullopt;
-    }
-    const std::int32_t rgb = digits.toInt(nullptr, 16);
-    const std::int32_t red = (rgb >> 16) & 0xFF;
-    const std::int32_t green = (rgb >> 8) & 0xFF;
-    const std::int32_t blue = rgb & 0xFF;
-    return red | green << 8 | blue << 16;
-}
-
-// The lens factor whose float32 value the text names, if it is one of the
-// focal-length slider's.
-std::optional<float> parseLens(const QString &text, Refusal *refusal)
-{
-    const std::string digits = (text.startsWith(QLatin1Char('+')) ? text.mid(1) : text).toStdString();
-    float value = 0.0f;
-    const std::from_chars_result read =
-        std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || read.ec != std::errc() || read.ptr != digits.data() + digits.size()
-        || !std::isfinite(value)) {
-        refusal->reason = QStringLiteral("not a number");
-        return std::nullopt;
-    }
-    for (std::int16_t v = Render::FocalLengthMinimum; v <= Render::FocalLengthMaximum; ++v) {
-        if (Render::lensFactorFor(v) == value)
-            return value;
-    }
-    refusal->reason = QStringLiteral("not one of the lens factors");
-    return std::nullopt;
-}
+const QString VaryAllowed = QStringLiteral(
+    "NAME=FROM:TO with NAME one of latitude, longitude, view-longitude, view-latitude, power, gamma, "
+    "phong, and FROM and TO values that option takes");
+const QString FormatAllowed = QStringLiteral("bmp, png, jpg or jpeg");
+const QString FieldAllowed = QStringLiteral(
+    "exactly one number field, %d or %0Nd with N from 1 to 9, such as globe-%03d.png; %% is a percent sign");
 
 CommandLine usageError(const QString &message)
 {
@@ -136,156 +57,302 @@ CommandLine usageError(const QString &message)
     return result;
 }
 
-QString refusalMessage(const QString &option, const QString &value, const Refusal &refusal,
-                       const QString &allowed)
+QString latin(const char *text)
 {
-    return QStringLiteral("--%1 '%2': %3; allowed: %4").arg(option, value, refusal.reason, allowed);
+    return QString::fromLatin1(text);
+}
+
+const SliderOption *sliderNamed(const QString &name)
+{
+    for (const SliderOption &option : SliderOptions) {
+        if (name == latin(option.name))
+            return &option;
+    }
+    return nullptr;
+}
+
+// Every option the program knows, for the parser.
+QList<QCommandLineOption> knownOptions()
+{
+    QList<QCommandLineOption> options;
+    options << QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")})
+            << QCommandLineOption(QStringLiteral("version"))
+            << QCommandLineOption(QStringLiteral("transparent"));
+    for (const SliderOption &option : SliderOptions)
+        options << QCommandLineOption(latin(option.name), QString(), QStringLiteral("VALUE"));
+    for (const char *name : FileOptions)
+        options << QCommandLineOption(latin(name), QString(), QStringLiteral("FILE"));
+    for (const char *name : OtherValueOptions)
+        options << QCommandLineOption(latin(name), QString(), QStringLiteral("VALUE"));
+    options << QCommandLineOption(QStringLiteral("vary"), QString(), QStringLiteral("NAME=FROM:TO"));
+    return options;
+}
+
+bool takesValue(const QString &name)
+{
+    if (sliderNamed(name) || name == QLatin1String("vary"))
+        return true;
+    for (const char *option : FileOptions) {
+        if (name == latin(option))
+            return true;
+    }
+    for (const char *option : OtherValueOptions) {
+        if (name == latin(option))
+            return true;
+    }
+    return false;
+}
+
+// Why the parser refused the arguments, in the same words as every other
+// usage error.
+QString parseFailure(const QCommandLineParser &parser, const QStringList &arguments)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (!unknown.isEmpty()) {
+        const QString &name = unknown.first();
+        return QStringLiteral("unknown option '%1%2'").arg(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--"), name);
+    }
+
+    // Only the last argument can lack its value: the parser takes the next
+    // argument as the value whatever it looks like
+    const QString last = arguments.isEmpty() ? QString() : arguments.last();
+    if (last.startsWith(QLatin1String("--")) && takesValue(last.mid(2)))
+        return QStringLiteral("%1 needs a value").arg(last);
+    return parser.errorText();
+}
+
+// The format OUTPUT is written in, or why it cannot be chosen.
+std::optional<Pictures::ImageFormat> outputFormat(const QString &name, const QString &formatValue, bool formatGiven,
+                                                  QString *problem)
+{
+    std::optional<Pictures::ImageFormat> requested;
+    if (formatGiven) {
+        requested = formatOfExtension(formatValue);
+        if (!requested) {
+            *problem = QStringLiteral("--format '%1': not a format it writes; allowed: %2").arg(formatValue, FormatAllowed);
+            return std::nullopt;
+        }
+    }
+    if (name == StandardOutputName)
+        return requested.value_or(Pictures::ImageFormat::Bitmap);
+
+    // A name without an extension is a bitmap, as the window saves it
+    const QString extension = extensionOf(name);
+    const std::optional<Pictures::ImageFormat> named =
+        extension.isEmpty() ? std::optional(Pictures::ImageFormat::Bitmap) : formatOfExtension(extension);
+    if (requested) {
+        if (!extension.isEmpty() && named && *named != *requested) {
+            *problem = QStringLiteral("OUTPUT '%1' ends in .%2, which is not %3 as --format says; allowed: a name "
+                                      "ending in the format's extension, or in none, or in one that names no format")
+                           .arg(name, extension, formatValue);
+            return std::nullopt;
+        }
+        return requested;
+    }
+    if (!named) {
+        *problem = QStringLiteral("OUTPUT '%1': the extension .%2 names no format it writes; allowed: .bmp, .png, "
+                                  ".jpg, .jpeg (any case) or no extension for a bitmap, or --format for any other name")
+                       .arg(name, extension);
+        return std::nullopt;
+    }
+    return named;
+}
+
+// Reads one --vary; nothing and *problem on failure.
+std::optional<Variation> parseVariation(const QString &text, QString *problem)
+{
+    const qsizetype equals = text.indexOf(QLatin1Char('='));
+    const QString name = text.left(equals);
+    const QString range = text.mid(equals + 1);
+    const QStringList ends = range.split(QLatin1Char(':'));
+    if (equals < 0 || ends.size() != 2) {
+        *problem = QStringLiteral("--vary '%1': not of the form NAME=FROM:TO; allowed: %2").arg(text, VaryAllowed);
+        return std::nullopt;
+    }
+    const SliderOption *option = sliderNamed(name);
+    if (!option) {
+        *problem = QStringLiteral("--vary '%1': '%2' is not a value it can vary; allowed: %3").arg(text, name, VaryAllowed);
+        return std::nullopt;
+    }
+
+    Variation variation;
+    variation.what = option->varied;
+    for (int end = 0; end < 2; ++end) {
+        Refusal refusal;
+        const std::optional<int> position =
+            parseSlider(ends[end], option->decimals, option->minimum, option->maximum, &refusal);
+        if (!position) {
+            *problem = QStringLiteral("--vary '%1': %2 '%3' is %4; allowed: for %5, %6")
+                           .arg(text, end == 0 ? QStringLiteral("FROM") : QStringLiteral("TO"), ends[end],
+                                refusal.reason, name, *option->allowed);
+            return std::nullopt;
+        }
+        (end == 0 ? variation.from : variation.to) = *position;
+    }
+    return variation;
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
 } // namespace
 
 CommandLine parseCommandLine(const QStringList &arguments)
 {
+    QCommandLineParser parser;
+    parser.addOptions(knownOptions());
+    const bool parsed = parser.parse(QStringList{QStringLiteral("glomeron-render")} + arguments);
+
+    // Help and the version win over anything else on the line
     CommandLine result;
-    QStringList seen;
-    std::int16_t latitude = 0;
-    std::int16_t longitude = 0;
-    bool optionsEnded = false;
+    if (parser.isSet(QStringLiteral("help"))) {
+        result.action = Action::Help;
+        return result;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        result.action = Action::Version;
+        return result;
+    }
+    if (!parsed)
+        return usageError(parseFailure(parser, arguments));
 
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-
-        // Everything that is not an option names the output
-        const bool isOption = !optionsEnded && argument.startsWith(QLatin1Char('-')) && argument.size() > 1;
-        if (!isOption) {
-            if (!result.output.isEmpty())
-                return usageError(QStringLiteral("more than one OUTPUT: '%1' and '%2'").arg(result.output, argument));
-            result.output = argument;
+    // Every option but --vary at most once
+    for (const QCommandLineOption &option : knownOptions()) {
+        const QString name = option.names().last();
+        if (option.valueName().isEmpty() || name == QLatin1String("vary"))
             continue;
-        }
-        if (argument == QLatin1String("--")) {
-            optionsEnded = true;
-            continue;
-        }
-        if (argument == QLatin1String("-h") || argument == QLatin1String("--help")) {
-            result.action = Action::Help;
-            return result;
-        }
-        if (argument == QLatin1String("--version")) {
-            result.action = Action::Version;
-            return result;
-        }
-
-        // Split --name=value, or take the value from the next argument
-        // (which may start with a minus: --latitude -45)
-        static const QStringList valueOptions = {
-            QStringLiteral("texture"), QStringLiteral("power"), QStringLiteral("gamma"),
-            QStringLiteral("phong"), QStringLiteral("latitude"), QStringLiteral("longitude"),
-            QStringLiteral("light-color"), QStringLiteral("lens")};
-        const qsizetype equals = argument.indexOf(QLatin1Char('='));
-        const QString name = argument.mid(2, equals < 0 ? -1 : equals - 2);
-        if (!argument.startsWith(QLatin1String("--")) || !valueOptions.contains(name))
-            return usageError(QStringLiteral("unknown option '%1'").arg(argument));
-        QString value;
-        if (equals >= 0)
-            value = argument.mid(equals + 1);
-        else if (i + 1 < arguments.size())
-            value = arguments[++i];
-        else
-            return usageError(QStringLiteral("--%1 needs a value").arg(name));
-        if (seen.contains(name))
+        if (parser.values(name).size() > 1)
             return usageError(QStringLiteral("--%1 is given more than once").arg(name));
-        seen.append(name);
-
-        // Check the value against what the option's slider holds
-        Refusal refusal;
-        if (name == QLatin1String("texture")) {
-            if (value.isEmpty())
-                return usageError(QStringLiteral("--texture needs a file name"));
-            result.texture = value;
-        } else if (name == QLatin1String("power")) {
-            const std::optional<std::int16_t> v = parseSlider(value, 2, 0, 1000, &refusal);
-            if (!v)
-                return usageError(refusalMessage(name, value, refusal, PowerAllowed));
-            result.settings.intensityValue = *v;
-        } else if (name == QLatin1String("gamma")) {
-            const std::optional<std::int16_t> v = parseSlider(value, 2, 1, 500, &refusal);
-            if (!v)
-                return usageError(refusalMessage(name, value, refusal, GammaAllowed));
-            result.settings.gammaValue = *v;
-        } else if (name == QLatin1String("phong")) {
-            const std::optional<std::int16_t> v = parseSlider(value, 2, 0, 5000, &refusal);
-            if (!v)
-                return usageError(refusalMessage(name, value, refusal, PhongAllowed));
-            result.settings.phongValue = *v;
-        } else if (name == QLatin1String("latitude") || name == QLatin1String("longitude")) {
-            const std::optional<std::int16_t> v = parseSlider(value, 0, -180, 180, &refusal);
-            if (!v)
-                return usageError(refusalMessage(name, value, refusal, DegreesAllowed));
-            if (name == QLatin1String("latitude"))
-                latitude = *v;
-            else
-                longitude = *v;
-        } else if (name == QLatin1String("light-color")) {
-            const std::optional<std::int32_t> color = parseColor(value, &refusal);
-            if (!color)
-                return usageError(refusalMessage(name, value, refusal, ColorAllowed));
-            result.settings.lightColor = *color;
-        } else {
-            const std::optional<float> factor = parseLens(value, &refusal);
-            if (!factor)
-                return usageError(refusalMessage(name, value, refusal, LensAllowed));
-            result.settings.lensfactor = *factor;
-            result.lens = true;
-        }
     }
 
-    if (result.output.isEmpty())
+    // One OUTPUT
+    const QStringList outputs = parser.positionalArguments();
+    if (outputs.size() > 1)
+        return usageError(QStringLiteral("more than one OUTPUT: '%1' and '%2'").arg(outputs[0], outputs[1]));
+    if (outputs.isEmpty() || outputs[0].isEmpty())
         return usageError(QStringLiteral("OUTPUT is missing: name the image file to write"));
-    result.settings.lightpos = Render::lightposFor(latitude, longitude);
+    result.output = outputs[0];
+
+    // The files
+    for (const char *name : FileOptions) {
+        if (parser.isSet(latin(name)) && parser.value(latin(name)).isEmpty())
+            return usageError(QStringLiteral("--%1 needs a file name").arg(latin(name)));
+    }
+    result.source.texture = parser.value(QStringLiteral("texture"));
+    result.source.worldMap = parser.value(QStringLiteral("world-map"));
+    result.saveTexture = parser.value(QStringLiteral("save-texture"));
+    if (!result.source.texture.isEmpty() && !result.source.worldMap.isEmpty())
+        return usageError(QStringLiteral("--world-map and --texture cannot be given together: each makes the texture"));
+
+    // The slider positions, each checked against what its control holds
+    for (const SliderOption &option : SliderOptions) {
+        const QString name = latin(option.name);
+        if (!parser.isSet(name))
+            continue;
+        if (option.needsWorldMap && result.source.worldMap.isEmpty())
+            return usageError(QStringLiteral("--%1 needs --world-map: it turns the map's globe").arg(name));
+        Refusal refusal;
+        const QString value = parser.value(name);
+        const std::optional<int> position = parseSlider(value, option.decimals, option.minimum, option.maximum, &refusal);
+        if (!position)
+            return usageError(refusalMessage(name, value, refusal, *option.allowed));
+        result.values.*option.position = static_cast<std::int16_t>(*position);
+    }
+    if (parser.isSet(QStringLiteral("light-color"))) {
+        Refusal refusal;
+        const QString value = parser.value(QStringLiteral("light-color"));
+        const std::optional<std::int32_t> color = parseColor(value, &refusal);
+        if (!color)
+            return usageError(refusalMessage(QStringLiteral("light-color"), value, refusal, ColorAllowed));
+        result.values.lightColor = *color;
+    }
+    if (parser.isSet(QStringLiteral("lens"))) {
+        Refusal refusal;
+        const QString value = parser.value(QStringLiteral("lens"));
+        const std::optional<std::int16_t> focalLength = parseLens(value, &refusal);
+        if (!focalLength)
+            return usageError(refusalMessage(QStringLiteral("lens"), value, refusal, LensAllowed));
+        result.values.lens = true;
+        result.values.focalLength = *focalLength;
+    }
+
+    // The texture a world map gives, written beside the image
+    if (!result.saveTexture.isEmpty()) {
+        if (result.source.worldMap.isEmpty())
+            return usageError(QStringLiteral("--save-texture needs --world-map: only a world map makes a new texture"));
+        const QString extension = extensionOf(result.saveTexture);
+        const std::optional<Pictures::ImageFormat> format =
+            extension.isEmpty() ? std::optional(Pictures::ImageFormat::Bitmap) : formatOfExtension(extension);
+        if (!format || *format == Pictures::ImageFormat::Jpeg || result.saveTexture == StandardOutputName)
+            return usageError(QStringLiteral("--save-texture '%1': not a name for a bitmap or PNG; allowed: a name "
+                                             "ending in .bmp or .png (any case), or with no extension for a bitmap")
+                                  .arg(result.saveTexture));
+        result.saveTextureFormat = *format;
+    }
+
+    // A sequence: how many frames, and what varies across them
+    if (parser.isSet(QStringLiteral("frames"))) {
+        Refusal refusal;
+        const QString value = parser.value(QStringLiteral("frames"));
+        const std::optional<int> frames = parseSlider(value, 0, 2, 100000, &refusal);
+        if (!frames)
+            return usageError(refusalMessage(QStringLiteral("frames"), value, refusal, FramesAllowed));
+        result.frames = *frames;
+        if (!result.saveTexture.isEmpty())
+            return usageError(QStringLiteral("--save-texture cannot be given with --frames: it writes one texture"));
+    }
+    for (const QString &text : parser.values(QStringLiteral("vary"))) {
+        if (result.frames == 0)
+            return usageError(QStringLiteral("--vary '%1' needs --frames: it changes a value across frames").arg(text));
+        QString problem;
+        const std::optional<Variation> variation = parseVariation(text, &problem);
+        if (!variation)
+            return usageError(problem);
+        const QString name = text.left(text.indexOf(QLatin1Char('=')));
+        for (const Variation &earlier : std::as_const(result.variations)) {
+            if (earlier.what == variation->what)
+                return usageError(QStringLiteral("--vary '%1': %2 is varied more than once").arg(text, name));
+        }
+        if (parser.isSet(name))
+            return usageError(QStringLiteral("--vary '%1': %2 is also given as --%2; give one or the other").arg(text, name));
+        if (sliderNamed(name)->needsWorldMap && result.source.worldMap.isEmpty())
+            return usageError(QStringLiteral("--vary '%1' needs --world-map: %2 turns the map's globe").arg(text, name));
+        result.variations << *variation;
+    }
+
+    // The output: frames need their number field, and the format follows
+    // --format or the name
+    QString formatName = result.output;
+    if (result.frames > 0) {
+        QString problem;
+        const std::optional<FramePattern> pattern = parseFramePattern(result.output, &problem);
+        if (!pattern)
+            return usageError(QStringLiteral("OUTPUT '%1' for --frames: %2; allowed: %3").arg(result.output, problem, FieldAllowed));
+        result.pattern = *pattern;
+        formatName = frameName(result.pattern, 0);
+    }
+    QString problem;
+    const std::optional<Pictures::ImageFormat> format = outputFormat(
+        formatName, parser.value(QStringLiteral("format")), parser.isSet(QStringLiteral("format")), &problem);
+    if (!format)
+        return usageError(problem);
+    result.format = *format;
+
+    result.transparent = parser.isSet(QStringLiteral("transparent"));
+    if (result.transparent && result.format != Pictures::ImageFormat::Png)
+        return usageError(QStringLiteral("--transparent needs PNG output, and OUTPUT '%1' is not written as PNG; "
+                                         "allowed: a name ending in .png, or --format png")
+                              .arg(result.output));
+    if (!result.saveTexture.isEmpty() && result.output != StandardOutputName && sameFile(result.saveTexture, result.output))
+        return usageError(QStringLiteral("--save-texture '%1' names OUTPUT itself; give the texture a name of its own")
+                              .arg(result.saveTexture));
+    if (!result.saveTexture.isEmpty() && sameFile(result.saveTexture, result.source.worldMap))
+        return usageError(QStringLiteral("--save-texture '%1' names the world map itself, which it would replace; give "
+                                         "the texture a name of its own")
+                              .arg(result.saveTexture));
     return result;
-}
-
-QString usageText()
-{
-    return QStringLiteral(R"(Usage: glomeron-render [OPTIONS] OUTPUT
-
-Renders the textured, lit sphere of Glomeron's window without a window and
-writes the 256 x 256 image to OUTPUT: as PNG when the name ends in .png,
-otherwise as a 24-bit Windows bitmap. The same slider positions give the same
-image as the window, bit for bit.
-
-Options (each takes exactly the values its slider in the window can hold):
-  --texture FILE        the picture wrapped onto the sphere (BMP, PNG, JPEG,
-                        GIF, ...), drawn unscaled from its top-left corner into
-                        a 256 x 256 box of dark teal (#004040); without it the
-                        sphere shows only that colour
-  --power P             brightness, 0.00 to 10.00 in steps of 0.01 (default 1.00)
-  --gamma G             gamma, 0.01 to 5.00 in steps of 0.01 (default 1.00)
-  --phong E             shading exponent, 0.00 to 50.00 in steps of 0.01;
-                        0 gives a flat disc (default 1.00)
-  --latitude DEG        turns the light about the line of sight, whole degrees
-                        from -180 to 180 (default 0)
-  --longitude DEG       swings the light away from the viewer, whole degrees
-                        from -180 to 180: 0 lights the front, 90 the side,
-                        180 the back (default 0)
-  --light-color RRGGBB  the light's colour in hexadecimal, red first
-                        (default FFFFFF, white)
-  --lens FACTOR         a perspective view with this lens factor, one of the
-                        101 values of the window's focal-length slider:
-                        1, 1.5, 2 ... 9.5 times 0.0001, 0.001, 0.01, 0.1 or 1,
-                        and 10, 15 ... 60 (e.g. 0.00095, 0.1, 1, 1.5, 60);
-                        without it the view is orthographic
-  -h, --help            show this help and exit
-  --version             show the version and exit
-
-Exit status: 0 when the image is written; 1 when the texture cannot be read or
-OUTPUT cannot be written (no file is left behind, an existing OUTPUT stays as
-it was); 2 for a usage error.
-
-Example:
-  glomeron-render --texture earth.bmp --longitude 30 --lens 1.5 sphere.png
-)");
 }
 
 } // namespace Cli

@@ -1,18 +1,17 @@
 // glomeron-render: the window's image without a window. Reads the slider
 // positions from the command line, renders with the same pass as the window
-// on the headless host, and writes the image atomically.
+// on the headless host, and writes the image atomically, or a sequence of
+// them.
+#include "cli/arguments.h"
 #include "cli/commandline.h"
+#include "cli/renderjob.h"
+#include "cli/standardoutput.h"
 
-#include "pictures/reading.h"
-#include "pictures/texture.h"
-#include "pictures/writing.h"
-#include "render/headlesshost.h"
-
-#include <QStringList>
+#include <QByteArray>
+#include <QList>
 
 #include <cstdio>
 #include <exception>
-#include <memory>
 
 namespace {
 
@@ -21,32 +20,24 @@ constexpr int ExitUsage = 2;
 
 void printError(const QString &message)
 {
-    std::fprintf(stderr, "glomeron-render: %s\n", qPrintable(message));
+    const QByteArray line = "glomeron-render: " + Cli::printable(message).toUtf8() + '\n';
+    std::fputs(line.constData(), stderr);
 }
 
-int run(const Cli::CommandLine &commandLine)
+int usageError(const QString &message)
 {
-    auto host = std::make_unique<Render::HeadlessHost>();
-    host->lens = commandLine.lens;
+    printError(message);
+    std::fputs("Try 'glomeron-render --help' for the options and the values they take.\n", stderr);
+    return ExitUsage;
+}
 
-    // Lay the texture over the texture box's background
-    if (!commandLine.texture.isEmpty()) {
-        const Pictures::PictureLoad load = Pictures::loadPicture(commandLine.texture);
-        if (!load.ok()) {
-            printError(QStringLiteral("cannot read the texture '%1': %2").arg(commandLine.texture, load.error));
-            return ExitFailure;
-        }
-        host->textureBox = Pictures::composeTexture(load.picture, Pixels::TextureBackground);
-    }
-
-    Render::renderPass(commandLine.settings, *host);
-
-    // Write PNG for a .png name, a 24-bit bitmap for any other
+// Help and the version go to standard output; a full disk or a closed
+// output is a failure like any other.
+int print(const QString &text, const char *what)
+{
     QString error;
-    const bool png = commandLine.output.endsWith(QLatin1String(".png"), Qt::CaseInsensitive);
-    const Pictures::ImageFormat format = png ? Pictures::ImageFormat::Png : Pictures::ImageFormat::Bitmap;
-    if (!Pictures::saveImage(host->imageBox, commandLine.output, format, &error)) {
-        printError(QStringLiteral("cannot write '%1': %2").arg(commandLine.output, error));
+    if (!Cli::writeStandardOutput(text.toUtf8(), &error)) {
+        printError(QStringLiteral("cannot write %1 to standard output: %2").arg(QLatin1String(what), error));
         return ExitFailure;
     }
     return 0;
@@ -56,31 +47,30 @@ int run(const Cli::CommandLine &commandLine)
 
 int main(int argc, char **argv)
 {
-    QStringList arguments;
+    QList<QByteArray> bytes;
     for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        bytes.append(QByteArray(argv[i]));
+    const Cli::Arguments arguments = Cli::argumentsFromBytes(bytes);
+    if (!arguments.problem.isEmpty())
+        return usageError(arguments.problem);
 
-    const Cli::CommandLine commandLine = Cli::parseCommandLine(arguments);
+    const Cli::CommandLine commandLine = Cli::parseCommandLine(arguments.texts);
     switch (commandLine.action) {
     case Cli::Action::Help:
-        std::fputs(qPrintable(Cli::usageText()), stdout);
-        return 0;
+        return print(Cli::usageText(), "the help");
     case Cli::Action::Version:
-        std::printf("glomeron-render %s\n", GLOMERON_VERSION);
-        return 0;
+        return print(Cli::versionText(), "the version");
     case Cli::Action::UsageError:
-        printError(commandLine.message);
-        std::fprintf(stderr, "Try 'glomeron-render --help' for the options and the values they take.\n");
-        return ExitUsage;
+        return usageError(commandLine.message);
     case Cli::Action::Render:
         break;
     }
 
     // A kernel fault would be a defect: report it instead of aborting
     try {
-        return run(commandLine);
+        return Cli::renderJob(commandLine, printError);
     } catch (const std::exception &fault) {
-        printError(QStringLiteral("the render failed: %1").arg(QString::fromLatin1(fault.what())));
+        printError(QStringLiteral("the render failed: %1").arg(QString::fromLocal8Bit(fault.what())));
         return ExitFailure;
     }
 }

@@ -2,23 +2,9 @@
 // temporary file that replaces the target only once it is complete.
 #include "pictures/writing.h"
 
-#include "pictures/texture.h"
-
-#include <QBuffer>
-#include <QImageWriter>
 #include <QSaveFile>
 
 namespace Pictures {
-
-QByteArray encodeImage(const Pixels::Raster &image, ImageFormat format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format == ImageFormat::Png ? "PNG" : "BMP");
-    writer.write(imageFromRaster(image));
-    return bytes;
-}
 
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
@@ -41,7 +27,15 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
 
 bool saveImage(const Pixels::Raster &image, const QString &path, ImageFormat format, QString *error)
 {
-    return writeFileAtomically(path, encodeImage(image, format), error);
+    Encoding encoding;
+    encoding.format = format;
+    QString reason;
+    const QByteArray bytes = encodeImage(image, encoding, &reason);
+    if (bytes.isEmpty()) {
+        *error = QStringLiteral("cannot encode it: %1").arg(reason);
+        return false;
+    }
+    return writeFileAtomically(path, bytes, error);
 }
 
 } // namespace Pictures

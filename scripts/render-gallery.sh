@@ -4,6 +4,12 @@
 # and the lens factor. Each line below is one picture: its file name and the
 # options it is rendered with, exactly as the README's tables show them.
 #
+# Then the pictures of "A globe from a world map" into docs/images/world/,
+# from NASA's Blue Marble as Debian's package xplanet-images installs it,
+# with ImageMagick to lay the transparent globe on a colour and to set the
+# frames of the turning globe side by side:
+#     apt-get install xplanet-images imagemagick
+#
 # Needs a built glomeron-render (in build/, or the folder given as $BUILD_DIR).
 # Usage: scripts/render-gallery.sh
 set -euo pipefail
@@ -43,3 +49,38 @@ for picture in "${pictures[@]}"; do
     "$renderer" "${words[@]:1}" "$out/${words[0]}.png"
     echo "$out/${words[0]}.png"
 done
+
+world=docs/images/world
+map=/usr/share/xplanet/images/earth.jpg
+if [ ! -r "$map" ] || ! command -v convert >/dev/null; then
+    echo "render-gallery.sh: the world-map pictures need $map and ImageMagick:" \
+        "apt-get install xplanet-images imagemagick" >&2
+    exit 1
+fi
+
+globes=(
+    "atlantic      --world-map $map --view-longitude -30 --view-latitude 20 --latitude 135 --longitude 40"
+    "asia          --world-map $map --view-longitude 100 --view-latitude 30 --latitude 135 --longitude 40"
+    "north-pole    --world-map $map --view-latitude 90 --latitude 135 --longitude 40 --phong 0.5"
+    "africa-lens   --world-map $map --view-longitude 20 --lens 1 --latitude 160 --longitude 60 --light-color FFF0D0"
+)
+mkdir -p "$world"
+for globe in "${globes[@]}"; do
+    read -r -a words <<<"$globe"
+    "$renderer" "${words[@]:1}" "$world/${words[0]}.png"
+    echo "$world/${words[0]}.png"
+done
+
+# A transparent globe, and the same laid on a coloured background
+"$renderer" --world-map "$map" --view-longitude 140 --view-latitude -20 --latitude 135 --longitude 40 \
+    --transparent "$world/pacific-transparent.png"
+convert "$world/pacific-transparent.png" -background '#2d5d7b' -flatten -strip "$world/pacific-on-colour.png"
+echo "$world/pacific-transparent.png $world/pacific-on-colour.png"
+
+# A turning globe: eight frames 45 degrees apart, set side by side
+frames=$(mktemp -d)
+trap 'rm -rf "$frames"' EXIT
+"$renderer" --world-map "$map" --view-latitude 15 --latitude 135 --longitude 40 \
+    --frames 8 --vary view-longitude=-180:135 "$frames/turn-%d.png"
+convert "$frames"/turn-{0..7}.png +append -strip "$world/turning.png"
+echo "$world/turning.png"

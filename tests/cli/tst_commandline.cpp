@@ -1,5 +1,5 @@
-// The command line of glomeron-render: which values each option takes and
-// what it makes of them.
+// The command line of glomeron-render: which values each option takes,
+// which options go together, and what it makes of them.
 #include "support/floatbits.h"
 #include "cli/commandline.h"
 #include "render/sliderscale.h"
@@ -7,6 +7,7 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(Cli::Action)
+Q_DECLARE_METATYPE(Pictures::ImageFormat)
 
 using Cli::Action;
 using Cli::parseCommandLine;
@@ -25,6 +26,10 @@ private slots:
     void lightColor_data();
     void lightColor();
     void outputAfterDoubleDash();
+    void worldMap();
+    void outputFormat_data();
+    void outputFormat();
+    void sequence();
     void refused_data();
     void refused();
     void helpAndVersion_data();
@@ -36,15 +41,21 @@ void TestCommandLine::defaults()
     const Cli::CommandLine line = parseCommandLine({QStringLiteral("out.bmp")});
     QCOMPARE(line.action, Action::Render);
     QCOMPARE(line.output, QStringLiteral("out.bmp"));
-    QVERIFY(line.texture.isEmpty());
-    QVERIFY(!line.lens);
-    QCOMPARE(line.settings.lightColor, 0x00FFFFFF);
-    QCOMPARE(line.settings.intensityValue, std::int16_t(100));
-    QCOMPARE(line.settings.gammaValue, std::int16_t(100));
-    QCOMPARE(line.settings.phongValue, std::int16_t(100));
-    COMPARE_BITS(line.settings.lightpos.x, 0.0f);
-    COMPARE_BITS(line.settings.lightpos.y, 0.0f);
-    COMPARE_BITS(line.settings.lightpos.z, -1.0f);
+    QVERIFY(line.source.texture.isEmpty());
+    QVERIFY(line.source.worldMap.isEmpty());
+    QVERIFY(!line.values.lens);
+    QCOMPARE(line.frames, 0);
+    QVERIFY(!line.transparent);
+    QCOMPARE(line.format, Pictures::ImageFormat::Bitmap);
+    const Render::Settings settings = Cli::settingsFor(line.values);
+    QCOMPARE(settings.lightColor, 0x00FFFFFF);
+    QCOMPARE(settings.intensityValue, std::int16_t(100));
+    QCOMPARE(settings.gammaValue, std::int16_t(100));
+    QCOMPARE(settings.phongValue, std::int16_t(100));
+    COMPARE_BITS(settings.lightpos.x, 0.0f);
+    COMPARE_BITS(settings.lightpos.y, 0.0f);
+    COMPARE_BITS(settings.lightpos.z, -1.0f);
+    COMPARE_BITS(settings.lensfactor, 1.0f);
 }
 
 void TestCommandLine::sliderValues_data()
@@ -68,9 +79,10 @@ void TestCommandLine::sliderValues()
     QFETCH(int, phong);
     const Cli::CommandLine line = parseCommandLine(arguments << QStringLiteral("out.bmp"));
     QCOMPARE(line.action, Action::Render);
-    QCOMPARE(int(line.settings.intensityValue), power);
-    QCOMPARE(int(line.settings.gammaValue), gamma);
-    QCOMPARE(int(line.settings.phongValue), phong);
+    const Render::Settings settings = Cli::settingsFor(line.values);
+    QCOMPARE(int(settings.intensityValue), power);
+    QCOMPARE(int(settings.gammaValue), gamma);
+    QCOMPARE(int(settings.phongValue), phong);
 }
 
 void TestCommandLine::lensFactors_data()
@@ -95,8 +107,9 @@ void TestCommandLine::lensFactors()
     QFETCH(int, position);
     const Cli::CommandLine line = parseCommandLine({QStringLiteral("--lens"), text, QStringLiteral("out.bmp")});
     QCOMPARE(line.action, Action::Render);
-    QVERIFY(line.lens);
-    COMPARE_BITS(line.settings.lensfactor, Render::lensFactorFor(static_cast<std::int16_t>(position)));
+    QVERIFY(line.values.lens);
+    QCOMPARE(int(line.values.focalLength), position);
+    COMPARE_BITS(Cli::settingsFor(line.values).lensfactor, Render::lensFactorFor(static_cast<std::int16_t>(position)));
 }
 
 void TestCommandLine::lightDirection()
@@ -106,10 +119,11 @@ void TestCommandLine::lightDirection()
         {QStringLiteral("--latitude"), QStringLiteral("-30"), QStringLiteral("--longitude=120"), QStringLiteral("out.bmp")});
     QCOMPARE(line.action, Action::Render);
     const Graphics::Vector expected = Render::lightposFor(-30, 120);
-    COMPARE_BITS(line.settings.lightpos.x, expected.x);
-    COMPARE_BITS(line.settings.lightpos.y, expected.y);
-    COMPARE_BITS(line.settings.lightpos.z, expected.z);
-    COMPARE_BITS(line.settings.lightpos.w, 0.0f);
+    const Render::Settings settings = Cli::settingsFor(line.values);
+    COMPARE_BITS(settings.lightpos.x, expected.x);
+    COMPARE_BITS(settings.lightpos.y, expected.y);
+    COMPARE_BITS(settings.lightpos.z, expected.z);
+    COMPARE_BITS(settings.lightpos.w, 0.0f);
 }
 
 void TestCommandLine::lightColor_data()
@@ -127,7 +141,7 @@ void TestCommandLine::lightColor()
     QFETCH(int, colorLong);
     const Cli::CommandLine line = parseCommandLine({QStringLiteral("--light-color"), text, QStringLiteral("out.bmp")});
     QCOMPARE(line.action, Action::Render);
-    QCOMPARE(line.settings.lightColor, colorLong);
+    QCOMPARE(Cli::settingsFor(line.values).lightColor, colorLong);
 }
 
 void TestCommandLine::outputAfterDoubleDash()
@@ -135,6 +149,89 @@ void TestCommandLine::outputAfterDoubleDash()
     const Cli::CommandLine line = parseCommandLine({QStringLiteral("--"), QStringLiteral("--power.bmp")});
     QCOMPARE(line.action, Action::Render);
     QCOMPARE(line.output, QStringLiteral("--power.bmp"));
+}
+
+void TestCommandLine::worldMap()
+{
+    const Cli::CommandLine line = parseCommandLine(
+        {QStringLiteral("--world-map"), QStringLiteral("maps/blue marble.jpg"), QStringLiteral("--view-longitude"),
+         QStringLiteral("-45"), QStringLiteral("--view-latitude=90"), QStringLiteral("--save-texture"),
+         QStringLiteral("texture.PNG"), QStringLiteral("out.bmp")});
+    QCOMPARE(line.action, Action::Render);
+    QCOMPARE(line.source.worldMap, QStringLiteral("maps/blue marble.jpg"));
+    QVERIFY(line.source.texture.isEmpty());
+    QCOMPARE(int(line.values.viewLongitude), -45);
+    QCOMPARE(int(line.values.viewLatitude), 90);
+    QCOMPARE(line.saveTexture, QStringLiteral("texture.PNG"));
+    QCOMPARE(line.saveTextureFormat, Pictures::ImageFormat::Png);
+
+    // A texture name without an extension is a bitmap
+    const Cli::CommandLine bare = parseCommandLine(
+        {QStringLiteral("--world-map"), QStringLiteral("m.png"), QStringLiteral("--save-texture"),
+         QStringLiteral("texture"), QStringLiteral("out.bmp")});
+    QCOMPARE(bare.action, Action::Render);
+    QCOMPARE(bare.saveTextureFormat, Pictures::ImageFormat::Bitmap);
+}
+
+void TestCommandLine::outputFormat_data()
+{
+    // Extra options, OUTPUT, and the format it is written in
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<Pictures::ImageFormat>("format");
+    using F = Pictures::ImageFormat;
+    QTest::newRow(".bmp") << QStringList{} << "sphere.bmp" << F::Bitmap;
+    QTest::newRow(".png") << QStringList{} << "sphere.png" << F::Png;
+    QTest::newRow(".jpg") << QStringList{} << "sphere.jpg" << F::Jpeg;
+    QTest::newRow(".JPEG") << QStringList{} << "SPHERE.JPEG" << F::Jpeg;
+    QTest::newRow(".Png") << QStringList{} << "sphere.Png" << F::Png;
+    QTest::newRow("no extension") << QStringList{} << "sphere" << F::Bitmap;
+    QTest::newRow("a dot in the folder only") << QStringList{} << "v1.2/sphere" << F::Bitmap;
+    QTest::newRow("a hidden name") << QStringList{} << ".sphere" << F::Bitmap;
+    QTest::newRow("standard output") << QStringList{} << "-" << F::Bitmap;
+    QTest::newRow("standard output, --format png") << QStringList{"--format", "png"} << "-" << F::Png;
+    QTest::newRow("--format agrees") << QStringList{"--format", "JPG"} << "x.jpeg" << F::Jpeg;
+    QTest::newRow("--format with an unknown extension") << QStringList{"--format", "jpeg"} << "x.out" << F::Jpeg;
+    QTest::newRow("--format without an extension") << QStringList{"--format", "png"} << "sphere" << F::Png;
+    QTest::newRow("--transparent") << QStringList{"--transparent"} << "x.png" << F::Png;
+}
+
+void TestCommandLine::outputFormat()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, output);
+    QFETCH(Pictures::ImageFormat, format);
+    const Cli::CommandLine line = parseCommandLine(options << output);
+    QVERIFY2(line.action == Action::Render, qPrintable(line.message));
+    QCOMPARE(line.output, output);
+    QCOMPARE(line.format, format);
+}
+
+void TestCommandLine::sequence()
+{
+    const Cli::CommandLine line = parseCommandLine(
+        {QStringLiteral("--frames"), QStringLiteral("360"), QStringLiteral("--vary"),
+         QStringLiteral("longitude=-180:179"), QStringLiteral("--vary=power=0.5:2"), QStringLiteral("--latitude"),
+         QStringLiteral("30"), QStringLiteral("100%%/globe-%03d.png")});
+    QVERIFY2(line.action == Action::Render, qPrintable(line.message));
+    QCOMPARE(line.frames, 360);
+    QCOMPARE(line.format, Pictures::ImageFormat::Png);
+    QCOMPARE(line.pattern.before, QStringLiteral("100%/globe-"));
+    QCOMPARE(line.pattern.width, 3);
+    QCOMPARE(line.pattern.after, QStringLiteral(".png"));
+    QCOMPARE(line.variations.size(), 2);
+    QCOMPARE(line.variations[0].what, Cli::Varied::Longitude);
+    QCOMPARE(line.variations[0].from, -180);
+    QCOMPARE(line.variations[0].to, 179);
+    QCOMPARE(line.variations[1].what, Cli::Varied::Power);
+    QCOMPARE(line.variations[1].from, 50);
+    QCOMPARE(line.variations[1].to, 200);
+    QCOMPARE(int(line.values.latitude), 30);
+
+    // Without --frames, % is an ordinary character
+    const Cli::CommandLine single = parseCommandLine({QStringLiteral("100%-%d.bmp")});
+    QCOMPARE(single.action, Action::Render);
+    QCOMPARE(single.output, QStringLiteral("100%-%d.bmp"));
 }
 
 void TestCommandLine::refused_data()
@@ -172,6 +269,72 @@ void TestCommandLine::refused_data()
     QTest::newRow("no output") << QStringList{"--power", "1"} << QStringList{"OUTPUT", "missing"};
     QTest::newRow("two outputs") << QStringList{"a.bmp", "b.bmp"} << QStringList{"OUTPUT", "'a.bmp'", "'b.bmp'"};
     QTest::newRow("empty texture name") << QStringList{"--texture=", "o"} << QStringList{"--texture", "file name"};
+
+    // The world map and its view
+    const QString map = QStringLiteral("--world-map");
+    QTest::newRow("map and texture") << QStringList{"--world-map", "m.png", "--texture", "t.png", "o"} << QStringList{map, "--texture"};
+    QTest::newRow("empty map name") << QStringList{"--world-map=", "o"} << QStringList{map, "file name"};
+    QTest::newRow("view longitude without a map") << QStringList{"--view-longitude", "10", "o"} << QStringList{"--view-longitude", map};
+    QTest::newRow("view latitude without a map") << QStringList{"--view-latitude", "10", "o"} << QStringList{"--view-latitude", map};
+    QTest::newRow("view latitude above") << QStringList{"--world-map", "m.png", "--view-latitude", "91", "o"}
+                                         << QStringList{"--view-latitude", "'91'", "out of range", "-90 to 90"};
+    QTest::newRow("view longitude off the grid") << QStringList{"--world-map", "m.png", "--view-longitude", "0.5", "o"}
+                                                 << QStringList{"--view-longitude", "'0.5'", "whole", "-180 to 180"};
+    QTest::newRow("saved texture without a map") << QStringList{"--save-texture", "t.png", "o"} << QStringList{"--save-texture", map};
+    QTest::newRow("saved texture as JPEG") << QStringList{"--world-map", "m.png", "--save-texture", "t.jpg", "o"}
+                                           << QStringList{"--save-texture", "'t.jpg'", ".bmp", ".png"};
+    QTest::newRow("saved texture to standard output") << QStringList{"--world-map", "m.png", "--save-texture", "-", "o"}
+                                                      << QStringList{"--save-texture", "'-'"};
+    QTest::newRow("saved texture over OUTPUT") << QStringList{"--world-map", "m.png", "--save-texture", "./o.bmp", "o.bmp"}
+                                               << QStringList{"--save-texture", "OUTPUT"};
+    QTest::newRow("saved texture over the map") << QStringList{"--world-map", "maps/m.png", "--save-texture", "maps//m.png", "o.bmp"}
+                                                << QStringList{"--save-texture", "'maps//m.png'", "world map"};
+    QTest::newRow("saved texture with frames") << QStringList{"--world-map", "m.png", "--save-texture", "t.png", "--frames", "2", "o%d"}
+                                               << QStringList{"--save-texture", "--frames"};
+
+    // Formats
+    const QString formats = QStringLiteral(".bmp, .png, .jpg, .jpeg");
+    QTest::newRow("unknown extension") << QStringList{"sphere.gif"} << QStringList{"OUTPUT", "'sphere.gif'", ".gif", formats, "--format"};
+    QTest::newRow("unknown format") << QStringList{"--format", "gif", "o"} << QStringList{"--format", "'gif'", "bmp, png, jpg or jpeg"};
+    QTest::newRow("format against the extension") << QStringList{"--format", "png", "sphere.bmp"}
+                                                  << QStringList{"OUTPUT", "'sphere.bmp'", "--format", "png"};
+    QTest::newRow("transparent bitmap") << QStringList{"--transparent", "o.bmp"} << QStringList{"--transparent", "'o.bmp'", "PNG"};
+    QTest::newRow("transparent JPEG") << QStringList{"--transparent", "--format", "jpg", "-"} << QStringList{"--transparent", "PNG"};
+    QTest::newRow("transparent to standard output as a bitmap") << QStringList{"--transparent", "-"} << QStringList{"--transparent", "--format png"};
+
+    // Frames and what varies across them
+    const QString field = QStringLiteral("%d or %0Nd");
+    QTest::newRow("one frame") << QStringList{"--frames", "1", "f%d"} << QStringList{"--frames", "'1'", "2 to 100000"};
+    QTest::newRow("too many frames") << QStringList{"--frames", "100001", "f%d"} << QStringList{"--frames", "'100001'", "2 to 100000"};
+    QTest::newRow("frames not whole") << QStringList{"--frames", "2.5", "f%d"} << QStringList{"--frames", "'2.5'", "whole"};
+    QTest::newRow("no number field") << QStringList{"--frames", "3", "globe.png"} << QStringList{"OUTPUT", "'globe.png'", "no number field", field};
+    QTest::newRow("two number fields") << QStringList{"--frames", "3", "%d-%03d.png"} << QStringList{"OUTPUT", "more than one", field};
+    QTest::newRow("width without a zero") << QStringList{"--frames", "3", "g%5d.png"} << QStringList{"OUTPUT", "'%5d'", field};
+    QTest::newRow("width of ten") << QStringList{"--frames", "3", "g%010d.png"} << QStringList{"OUTPUT", "'%010", field};
+    QTest::newRow("width of zero") << QStringList{"--frames", "3", "g%00d.png"} << QStringList{"OUTPUT", "'%00", field};
+    QTest::newRow("a string field") << QStringList{"--frames", "3", "g%s%d.png"} << QStringList{"OUTPUT", "'%s'", field};
+    QTest::newRow("a percent sign at the end") << QStringList{"--frames", "3", "g%d.png%"} << QStringList{"OUTPUT", "'%'", field};
+    QTest::newRow("frames to standard output") << QStringList{"--frames", "3", "-"} << QStringList{"OUTPUT", "'-'", "no number field"};
+    QTest::newRow("frame extension unknown") << QStringList{"--frames", "3", "g.%d"} << QStringList{"OUTPUT", "'g.0'", "--format"};
+    const QString vary = QStringLiteral("NAME=FROM:TO");
+    QTest::newRow("vary without frames") << QStringList{"--vary", "power=1:2", "o"} << QStringList{"--vary", "'power=1:2'", "--frames"};
+    QTest::newRow("vary twice") << QStringList{"--frames", "3", "--vary", "power=1:2", "--vary", "power=2:3", "f%d"}
+                                << QStringList{"--vary", "'power=2:3'", "more than once"};
+    QTest::newRow("vary and the plain option") << QStringList{"--frames", "3", "--power", "2", "--vary", "power=1:2", "f%d"}
+                                               << QStringList{"--vary", "'power=1:2'", "--power"};
+    QTest::newRow("vary an unknown name") << QStringList{"--frames", "3", "--vary", "zoom=1:2", "f%d"}
+                                          << QStringList{"--vary", "'zoom=1:2'", "'zoom'", "view-longitude"};
+    QTest::newRow("vary without a range") << QStringList{"--frames", "3", "--vary", "power=1", "f%d"} << QStringList{"--vary", "'power=1'", vary};
+    QTest::newRow("vary with three values") << QStringList{"--frames", "3", "--vary", "power=1:2:3", "f%d"} << QStringList{"--vary", vary};
+    QTest::newRow("vary without a name") << QStringList{"--frames", "3", "--vary", "1:2", "f%d"} << QStringList{"--vary", "'1:2'", vary};
+    QTest::newRow("vary FROM off the grid") << QStringList{"--frames", "3", "--vary", "gamma=0.001:2", "f%d"}
+                                            << QStringList{"--vary", "FROM '0.001'", "steps", "0.01 to 5.00"};
+    QTest::newRow("vary TO out of range") << QStringList{"--frames", "3", "--vary", "longitude=0:181", "f%d"}
+                                          << QStringList{"--vary", "TO '181'", "out of range", "-180 to 180"};
+    QTest::newRow("vary the view without a map") << QStringList{"--frames", "3", "--vary", "view-latitude=0:90", "f%d"}
+                                                 << QStringList{"--vary", "'view-latitude=0:90'", map};
+    QTest::newRow("vary the view past the pole") << QStringList{"--world-map", "m.png", "--frames", "3", "--vary", "view-latitude=0:100", "f%d"}
+                                                 << QStringList{"--vary", "TO '100'", "-90 to 90"};
 }
 
 void TestCommandLine::refused()

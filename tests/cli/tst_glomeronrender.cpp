@@ -120,12 +120,14 @@ void TestGlomeronRender::helpAndVersion()
     QCOMPARE(help.exitCode, 0);
     QVERIFY(help.out.startsWith(QStringLiteral("Usage: glomeron-render [OPTIONS] OUTPUT")));
     for (const char *option : {"--texture", "--power", "--gamma", "--phong", "--latitude", "--longitude",
-                               "--light-color", "--lens", "--version", "Exit status"})
+                               "--light-color", "--lens", "--world-map", "--view-longitude", "--view-latitude",
+                               "--save-texture", "--transparent", "--format", "--frames", "--vary", "%0Nd",
+                               "Glomeron-Options", "UTF-8", "--version", "Exit status"})
         QVERIFY2(help.out.contains(QLatin1String(option)), option);
 
     const Run version = runRender({QStringLiteral("--version")});
     QCOMPARE(version.exitCode, 0);
-    QVERIFY(version.out.startsWith(QStringLiteral("glomeron-render ")));
+    QCOMPARE(version.out, QStringLiteral("glomeron-render " GLOMERON_VERSION " (MIT License)\n"));
 }
 
 void TestGlomeronRender::unreadableTexture_data()
@@ -181,7 +183,7 @@ void TestGlomeronRender::outputFormat_data()
     QTest::newRow(".png") << "sphere.png" << QByteArray("\x89PNG");
     QTest::newRow(".PNG") << "SPHERE.PNG" << QByteArray("\x89PNG");
     QTest::newRow(".bmp") << "sphere.bmp" << QByteArray("BM");
-    QTest::newRow(".jpg is a bitmap") << "sphere.jpg" << QByteArray("BM");
+    QTest::newRow(".jpg is JPEG") << "sphere.jpg" << QByteArray("\xff\xd8\xff");
     QTest::newRow("no extension is a bitmap") << "sphere" << QByteArray("BM");
 }
 
@@ -198,12 +200,14 @@ void TestGlomeronRender::outputFormat()
     if (magic == "BM")
         QCOMPARE(bytes.size(), 196662);
 
-    // Without a texture the sphere shows the texture box's background
+    // Without a texture the sphere shows the texture box's background,
+    // exactly where the format keeps every pixel
     const Pictures::PictureLoad load = Pictures::loadPicture(output);
     QVERIFY2(load.ok(), qPrintable(load.error));
     Render::HeadlessHost host;
     Render::renderPass(Render::Settings(), host);
-    QVERIFY(Pictures::rasterFromImage(load.picture) == host.imageBox);
+    if (magic != "\xff\xd8\xff")
+        QVERIFY(Pictures::rasterFromImage(load.picture) == host.imageBox);
 }
 
 void TestGlomeronRender::sameImageAsAHeadlessPass_data()

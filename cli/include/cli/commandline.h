@@ -1,9 +1,13 @@
 // The command line of glomeron-render: options that take exactly the values
-// the window's sliders can hold, and one output file.
+// the window's controls can hold, a world map and its view, the output's
+// format, and sequences of frames.
 #pragma once
 
-#include "render/renderpass.h"
+#include "cli/imagevalues.h"
+#include "cli/outputname.h"
+#include "pictures/encoding.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -11,13 +15,25 @@ namespace Cli {
 
 enum class Action { Render, Help, Version, UsageError };
 
+// The name that stands for standard output.
+inline const QString StandardOutputName = QStringLiteral("-");
+
 struct CommandLine {
     Action action = Action::Render;
-    QString message;            // the usage error, naming the option and the value
-    QString texture;            // empty: the texture box shows its background
-    QString output;
-    Render::Settings settings;  // the start-up settings unless an option says otherwise
-    bool lens = false;          // perspective with settings.lensfactor
+    QString message;                // the usage error, naming the option and the value
+
+    TextureSource source;           // neither: the texture box shows its background
+    QString saveTexture;            // where to write the texture a world map gives; empty: nowhere
+    Pictures::ImageFormat saveTextureFormat = Pictures::ImageFormat::Bitmap;
+
+    QString output;                 // "-" is standard output; with frames, a pattern
+    Pictures::ImageFormat format = Pictures::ImageFormat::Bitmap;
+    bool transparent = false;       // PNG only: rays that miss are transparent
+
+    ImageValues values;             // the values of the image, or of every frame before --vary
+    int frames = 0;                 // 0: a single image
+    FramePattern pattern;           // with frames: how each is named
+    QList<Variation> variations;    // with frames: what changes across them
 };
 
 // Reads the arguments that follow the program name.
@@ -25,5 +41,11 @@ CommandLine parseCommandLine(const QStringList &arguments);
 
 // What --help prints.
 QString usageText();
+
+// What --version prints: one line.
+QString versionText();
+
+// The program and its version, as PNG files name their maker.
+QString softwareText();
 
 } // namespace Cli

@@ -1,6 +1,7 @@
 // Writing the image box's pixels as a picture file.
 #pragma once
 
+#include "pictures/encoding.h"
 #include "pixels/raster.h"
 
 #include <QByteArray>
@@ -8,17 +9,13 @@
 
 namespace Pictures {
 
-enum class ImageFormat { Bitmap, Png };
-
-// The whole file in memory: a 24-bit uncompressed Windows bitmap, or PNG.
-QByteArray encodeImage(const Pixels::Raster &image, ImageFormat format);
-
 // Writes `bytes` to a temporary file beside `path` and renames it over
 // `path` only once all of them are written, so a failure leaves any existing
 // file as it was. On failure returns false and sets *error.
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error);
 
-// encodeImage, then writeFileAtomically.
+// encodeImage, then writeFileAtomically; a format that cannot be encoded
+// writes nothing.
 bool saveImage(const Pixels::Raster &image, const QString &path, ImageFormat format, QString *error);
 
 } // namespace Pictures

@@ -1,0 +1,166 @@
+// The values of an image, of a frame, and the options that reproduce them.
+#include "cli/imagevalues.h"
+
+#include "render/sliderscale.h"
+
+#include <QRegularExpression>
+
+#include <charconv>
+
+namespace Cli {
+
+namespace {
+
+std::int16_t *positionOf(ImageValues &values, Varied what)
+{
+    switch (what) {
+    case Varied::Latitude:
+        return &values.latitude;
+    case Varied::Longitude:
+        return &values.longitude;
+    case Varied::ViewLongitude:
+        return &values.viewLongitude;
+    case Varied::ViewLatitude:
+        return &values.viewLatitude;
+    case Varied::Power:
+        return &values.power;
+    case Varied::Gamma:
+        return &values.gamma;
+    case Varied::Phong:
+        break;
+    }
+    return &values.phong;
+}
+
+// numerator / denominator (denominator > 0) to the nearest whole number,
+// halves away from zero, in integers so that no rounding of a quotient can
+// tip a half either way.
+qint64 dividedRounded(qint64 numerator, qint64 denominator)
+{
+    const qint64 quotient = numerator / denominator;
+    const qint64 remainder = numerator % denominator;
+    if (2 * (remainder < 0 ? -remainder : remainder) >= denominator)
+        return quotient + (numerator < 0 ? -1 : 1);
+    return quotient;
+}
+
+// Hundredths as the text an option takes: 150 -> "1.50".
+QString hundredthsText(int value)
+{
+    return QStringLiteral("%1.%2").arg(value / 100).arg(value % 100, 2, 10, QLatin1Char('0'));
+}
+
+// The shortest decimal that reads back as this lens factor.
+QString lensText(std::int16_t focalLength)
+{
+    char text[32];
+    const std::to_chars_result written =
+        std::to_chars(text, text + sizeof text, Render::lensFactorFor(focalLength), std::chars_format::fixed);
+    return QString::fromLatin1(text, written.ptr - text);
+}
+
+QString colorText(std::int32_t colorLong)
+{
+    const int red = colorLong & 0xFF;
+    const int green = (colorLong >> 8) & 0xFF;
+    const int blue = (colorLong >> 16) & 0xFF;
+    return QStringLiteral("%1%2%3")
+        .arg(red, 2, 16, QLatin1Char('0'))
+        .arg(green, 2, 16, QLatin1Char('0'))
+        .arg(blue, 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+void addViewOptions(QStringList *options, const ImageValues &values)
+{
+    const ImageValues defaults;
+    if (values.viewLongitude != defaults.viewLongitude)
+        *options << QStringLiteral("--view-longitude") << QString::number(values.viewLongitude);
+    if (values.viewLatitude != defaults.viewLatitude)
+        *options << QStringLiteral("--view-latitude") << QString::number(values.viewLatitude);
+}
+
+} // namespace
+
+ImageValues frameValues(const ImageValues &base, const QList<Variation> &variations, int index, int count)
+{
+    ImageValues values = base;
+    for (const Variation &variation : variations) {
+        // FROM + (TO - FROM) * index / (count - 1), the position itself
+        // rounded, so that -1.5 becomes -2 whichever end it started from
+        const qint64 last = count - 1;
+        const qint64 numerator = qint64(variation.from) * (last - index) + qint64(variation.to) * index;
+        *positionOf(values, variation.what) = static_cast<std::int16_t>(dividedRounded(numerator, last));
+    }
+    return values;
+}
+
+Render::Settings settingsFor(const ImageValues &values)
+{
+    Render::Settings settings;
+    settings.lightColor = values.lightColor;
+    settings.gammaValue = values.gamma;
+    settings.intensityValue = values.power;
+    settings.phongValue = values.phong;
+    settings.lightpos = Render::lightposFor(values.latitude, values.longitude);
+    if (values.lens)
+        settings.lensfactor = Render::lensFactorFor(values.focalLength);
+    return settings;
+}
+
+QStringList imageOptions(const TextureSource &source, const ImageValues &values, bool transparent)
+{
+    const ImageValues defaults;
+    QStringList options;
+    if (!source.texture.isEmpty())
+        options << QStringLiteral("--texture") << source.texture;
+    if (!source.worldMap.isEmpty()) {
+        options << QStringLiteral("--world-map") << source.worldMap;
+        addViewOptions(&options, values);
+    }
+    if (values.power != defaults.power)
+        options << QStringLiteral("--power") << hundredthsText(values.power);
+    if (values.gamma != defaults.gamma)
+        options << QStringLiteral("--gamma") << hundredthsText(values.gamma);
+    if (values.phong != defaults.phong)
+        options << QStringLiteral("--phong") << hundredthsText(values.phong);
+    if (values.latitude != defaults.latitude)
+        options << QStringLiteral("--latitude") << QString::number(values.latitude);
+    if (values.longitude != defaults.longitude)
+        options << QStringLiteral("--longitude") << QString::number(values.longitude);
+    if (values.lightColor != defaults.lightColor)
+        options << QStringLiteral("--light-color") << colorText(values.lightColor);
+    if (values.lens)
+        options << QStringLiteral("--lens") << lensText(values.focalLength);
+    if (transparent)
+        options << QStringLiteral("--transparent");
+    return options;
+}
+
+QStringList textureOptions(const TextureSource &source, const ImageValues &values)
+{
+    QStringList options;
+    if (source.worldMap.isEmpty())
+        return options;
+    options << QStringLiteral("--world-map") << source.worldMap;
+    addViewOptions(&options, values);
+    return options;
+}
+
+QString shellQuoted(const QStringList &arguments)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_@%+=:,./-]+$"));
+    QStringList quoted;
+    for (const QString &argument : arguments) {
+        if (plain.match(argument).hasMatch()) {
+            quoted << argument;
+        } else {
+            QString inQuotes = argument;
+            inQuotes.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+            quoted << QLatin1Char('\'') + inQuotes + QLatin1Char('\'');
+        }
+    }
+    return quoted.join(QLatin1Char(' '));
+}
+
+} // namespace Cli

@@ -1,0 +1,69 @@
+// The values one image of glomeron-render is made with, how a frame of a
+// sequence gets its own, and the options of a single run that makes the
+// same image again.
+#pragma once
+
+#include "render/renderpass.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+namespace Cli {
+
+// What the options of a single run set: slider positions, the light colour,
+// the projection and the view of a world map.
+struct ImageValues {
+    std::int16_t power = 100;        // hundredths
+    std::int16_t gamma = 100;        // hundredths
+    std::int16_t phong = 100;        // hundredths
+    std::int16_t latitude = 0;       // the light's, whole degrees
+    std::int16_t longitude = 0;      // the light's, whole degrees
+    std::int32_t lightColor = 0x00FFFFFF;
+    bool lens = false;
+    std::int16_t focalLength = 72;   // the focal-length position, when lens
+    std::int16_t viewLongitude = 0;  // whole degrees
+    std::int16_t viewLatitude = 0;   // whole degrees
+
+    bool operator==(const ImageValues &) const = default;
+};
+
+// The positions --vary may change across frames.
+enum class Varied { Latitude, Longitude, ViewLongitude, ViewLatitude, Power, Gamma, Phong };
+
+// One --vary: a position that goes from `from` at frame 0 to `to` at the last.
+struct Variation {
+    Varied what = Varied::Latitude;
+    int from = 0;
+    int to = 0;
+};
+
+// The value of frame `index` of `count` (2 or more): each varied position
+// goes linearly from its `from` to its `to`, rounded half away from zero.
+ImageValues frameValues(const ImageValues &base, const QList<Variation> &variations, int index, int count);
+
+// The settings a render pass reads for these values.
+Render::Settings settingsFor(const ImageValues &values);
+
+// Where the texture comes from: a picture, a world map, or neither.
+struct TextureSource {
+    QString texture;
+    QString worldMap;
+};
+
+// The options of a single run that renders the image of `values`, in the
+// order --help lists them, each at its plain option, leaving out those at
+// their defaults; without OUTPUT. Paths as given.
+QStringList imageOptions(const TextureSource &source, const ImageValues &values, bool transparent);
+
+// The options that make the texture a world map gives for the view of
+// `values`.
+QStringList textureOptions(const TextureSource &source, const ImageValues &values);
+
+// The arguments joined by blanks, each quoted for a POSIX shell where it
+// holds anything but letters, digits and _@%+=:,./-
+QString shellQuoted(const QStringList &arguments);
+
+} // namespace Cli

@@ -1,0 +1,29 @@
+// A world map turned into the texture box's 256 x 256 layout for a view.
+#pragma once
+
+#include "pixels/raster.h"
+#include "render/globemap.h"
+
+#include <QImage>
+
+#include <cstdint>
+
+namespace Cli {
+
+class WorldMap
+{
+public:
+    // An equirectangular map of the whole globe, any size.
+    explicit WorldMap(const QImage &map);
+
+    // The texture box for this view: each texel takes the map's colour at the
+    // place the render pass's lookup puts it, bilinear between the four map
+    // pixels around that place (premultiplied, so transparent pixels lend no
+    // colour), laid over `background` where the map is not opaque.
+    Pixels::Raster texture(const Render::GlobeView &view, std::int32_t background) const;
+
+private:
+    QImage premultiplied;
+};
+
+} // namespace Cli

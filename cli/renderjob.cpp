@@ -1,0 +1,179 @@
+// Rendering the images of a command line and writing them.
+#include "cli/renderjob.h"
+
+#include "cli/standardoutput.h"
+#include "cli/worldmap.h"
+#include "pictures/reading.h"
+#include "pictures/texture.h"
+#include "pictures/writing.h"
+#include "render/headlesshost.h"
+
+#include <exception>
+#include <memory>
+#include <optional>
+
+namespace Cli {
+
+namespace {
+
+constexpr int ExitFailure = 1;
+
+// Which pixels' rays meet the sphere: opaque there, transparent elsewhere.
+// The projection is the one the pass just used, so each pixel's ray is the
+// one it cast.
+Pictures::AlphaPlane coverageOf(const ImageValues &values)
+{
+    Render::Projection projection;
+    projection.lens = values.lens;
+    projection.lensFactor = settingsFor(values).lensfactor;
+    if (projection.lens)
+        projection.zoom = Render::findzoom(projection.lensFactor);
+
+    Pictures::AlphaPlane alpha;
+    Render::SurfaceHit hit;
+    for (int y = 0; y < Pixels::ImageSize; ++y) {
+        for (int x = 0; x < Pixels::ImageSize; ++x)
+            alpha[std::size_t(y * Pixels::ImageSize + x)] =
+                Render::traceRay(float(x), float(y), projection, &hit) ? 255 : 0;
+    }
+    return alpha;
+}
+
+// The texts every PNG carries.
+QList<std::pair<QString, QString>> pngTexts(const QStringList &options)
+{
+    return {{QStringLiteral("Software"), softwareText()},
+            {QStringLiteral("Glomeron-Options"), shellQuoted(options)}};
+}
+
+class Job
+{
+public:
+    Job(const CommandLine &line, const ErrorSink &sink) : commandLine(line), reportError(sink) {}
+
+    int run()
+    {
+        if (!loadTexture())
+            return ExitFailure;
+        const int count = commandLine.frames > 0 ? commandLine.frames : 1;
+        for (int index = 0; index < count; ++index) {
+            const ImageValues values = commandLine.frames > 0
+                ? frameValues(commandLine.values, commandLine.variations, index, count)
+                : commandLine.values;
+            if (!renderImage(values, index))
+                return ExitFailure;
+        }
+        return 0;
+    }
+
+private:
+    // Reads the texture or the world map, once for every image.
+    bool loadTexture()
+    {
+        host->lens = commandLine.values.lens;
+        const QString &path = commandLine.source.worldMap.isEmpty() ? commandLine.source.texture
+                                                                    : commandLine.source.worldMap;
+        if (path.isEmpty())
+            return true;
+        const Pictures::PictureLoad load = Pictures::loadPicture(path);
+        if (!load.ok()) {
+            reportError(QStringLiteral("cannot read the %1 '%2': %3")
+                            .arg(commandLine.source.worldMap.isEmpty() ? QStringLiteral("texture")
+                                                                       : QStringLiteral("world map"),
+                                 path, load.error));
+            return false;
+        }
+        if (commandLine.source.worldMap.isEmpty())
+            host->textureBox = Pictures::composeTexture(load.picture, Pixels::TextureBackground);
+        else
+            worldMap.emplace(load.picture);
+        return true;
+    }
+
+    // The name image `index` is written to, and how to say which it is.
+    QString nameOf(int index) const
+    {
+        return commandLine.frames > 0 ? frameName(commandLine.pattern, index) : commandLine.output;
+    }
+    QString describe(int index) const
+    {
+        return commandLine.frames > 0 ? QStringLiteral("frame %1 ").arg(index) : QString();
+    }
+
+    bool renderImage(const ImageValues &values, int index)
+    {
+        try {
+            // Resample the map only when the view changes
+            if (worldMap) {
+                const Render::GlobeView view{values.viewLongitude, values.viewLatitude};
+                if (view != textureView) {
+                    host->textureBox = worldMap->texture(view, Pixels::TextureBackground);
+                    textureView = view;
+                }
+                if (!commandLine.saveTexture.isEmpty() && !saveTexture(values))
+                    return false;
+            }
+
+            Render::renderPass(settingsFor(values), *host);
+            if (commandLine.transparent && !coverage)
+                coverage = coverageOf(values);
+        } catch (const std::exception &fault) {
+            reportError(QStringLiteral("the render of %1'%2' failed: %3")
+                            .arg(describe(index), nameOf(index), QString::fromLocal8Bit(fault.what())));
+            return false;
+        }
+
+        Pictures::Encoding encoding;
+        encoding.format = commandLine.format;
+        encoding.alpha = coverage ? &*coverage : nullptr;
+        encoding.texts = pngTexts(imageOptions(commandLine.source, values, commandLine.transparent));
+        return write(host->imageBox, encoding, nameOf(index), describe(index));
+    }
+
+    bool saveTexture(const ImageValues &values)
+    {
+        Pictures::Encoding encoding;
+        encoding.format = commandLine.saveTextureFormat;
+        encoding.texts = pngTexts(textureOptions(commandLine.source, values));
+        return write(host->textureBox, encoding, commandLine.saveTexture, QStringLiteral("the texture "));
+    }
+
+    bool write(const Pixels::Raster &image, const Pictures::Encoding &encoding, const QString &name,
+               const QString &what)
+    {
+        QString error;
+        const QByteArray bytes = Pictures::encodeImage(image, encoding, &error);
+        if (bytes.isEmpty()) {
+            reportError(QStringLiteral("cannot encode %1'%2': %3").arg(what, name, error));
+            return false;
+        }
+        if (commandLine.frames == 0 && name == StandardOutputName) {
+            if (!writeStandardOutput(bytes, &error)) {
+                reportError(QStringLiteral("cannot write the image to standard output: %1").arg(error));
+                return false;
+            }
+            return true;
+        }
+        if (!Pictures::writeFileAtomically(name, bytes, &error)) {
+            reportError(QStringLiteral("cannot write %1'%2': %3").arg(what, name, error));
+            return false;
+        }
+        return true;
+    }
+
+    const CommandLine &commandLine;
+    const ErrorSink &reportError;
+    std::unique_ptr<Render::HeadlessHost> host = std::make_unique<Render::HeadlessHost>();
+    std::optional<WorldMap> worldMap;
+    std::optional<Render::GlobeView> textureView;
+    std::optional<Pictures::AlphaPlane> coverage;
+};
+
+} // namespace
+
+int renderJob(const CommandLine &commandLine, const ErrorSink &reportError)
+{
+    return Job(commandLine, reportError).run();
+}
+
+} // namespace Cli

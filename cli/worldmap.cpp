@@ -1,0 +1,64 @@
+// Resampling a world map into the texture box.
+#include "cli/worldmap.h"
+
+#include "pictures/texture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Cli {
+
+namespace {
+
+// A channel to the nearest whole value within 0 ... 255.
+int channelOf(double value)
+{
+    return std::clamp(static_cast<int>(std::floor(value + 0.5)), 0, 255);
+}
+
+} // namespace
+
+WorldMap::WorldMap(const QImage &map)
+    : premultiplied(map.convertToFormat(QImage::Format_ARGB32_Premultiplied))
+{
+}
+
+Pixels::Raster WorldMap::texture(const Render::GlobeView &view, std::int32_t background) const
+{
+    Pixels::Raster texture(background);
+    if (premultiplied.isNull())
+        return texture;
+    const QRgb under = Pictures::rgbFromColorLong(background);
+    const Render::GlobeRotation rotation(view);
+    const int width = premultiplied.width();
+    const int height = premultiplied.height();
+
+    for (int row = 0; row < Pixels::ImageSize; ++row) {
+        for (int column = 0; column < Pixels::ImageSize; ++column) {
+            // The four map pixels around the texel's place, and their weights
+            const Render::MapSample sample = Render::mapSample(rotation.texelPlace(column, row), width, height);
+            const QRgb *top = reinterpret_cast<const QRgb *>(premultiplied.constScanLine(sample.top));
+            const QRgb *bottom = reinterpret_cast<const QRgb *>(premultiplied.constScanLine(sample.bottom));
+            const QRgb pixels[4] = {top[sample.left], top[sample.right], bottom[sample.left], bottom[sample.right]};
+            const double weights[4] = {(1.0 - sample.across) * (1.0 - sample.down), sample.across * (1.0 - sample.down),
+                                       (1.0 - sample.across) * sample.down, sample.across * sample.down};
+
+            // Blend them premultiplied, then lay the result over the background
+            double red = 0.0, green = 0.0, blue = 0.0, alpha = 0.0;
+            for (int k = 0; k < 4; ++k) {
+                red += weights[k] * qRed(pixels[k]);
+                green += weights[k] * qGreen(pixels[k]);
+                blue += weights[k] * qBlue(pixels[k]);
+                alpha += weights[k] * qAlpha(pixels[k]);
+            }
+            const double uncovered = (255.0 - alpha) / 255.0;
+            texture.setPixel(column, row,
+                             Pictures::colorLongFromRgb(qRgb(channelOf(red + uncovered * qRed(under)),
+                                                             channelOf(green + uncovered * qGreen(under)),
+                                                             channelOf(blue + uncovered * qBlue(under)))));
+        }
+    }
+    return texture;
+}
+
+} // namespace Cli

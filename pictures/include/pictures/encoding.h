@@ -1,0 +1,47 @@
+// Turning the image box's pixels into the bytes of a picture file: a 24-bit
+// Windows bitmap, PNG (optionally with an alpha channel and text chunks) or
+// JPEG. Every file says 3780 pixels per metre (96 dots per inch), whether or
+// not the process has a screen to ask.
+#pragma once
+
+#include "pixels/raster.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <utility>
+
+namespace Pictures {
+
+enum class ImageFormat { Bitmap, Png, Jpeg };
+
+// The resolution written into every file: 96 dots per inch.
+constexpr int PixelsPerMetre = 3780;
+
+// JPEG's quality setting, 0 ... 100.
+constexpr int JpegQuality = 95;
+
+// One opacity a pixel, 0 (transparent) ... 255 (opaque), row by row.
+using AlphaPlane = std::array<std::uint8_t, Pixels::ImageSize * Pixels::ImageSize>;
+
+struct Encoding {
+    ImageFormat format = ImageFormat::Bitmap;
+
+    // PNG only: the opacity of each pixel; null writes an opaque RGB picture.
+    const AlphaPlane *alpha = nullptr;
+
+    // PNG only: text chunks as (keyword, text); keywords are Latin-1.
+    QList<std::pair<QString, QString>> texts;
+};
+
+// The whole file in memory. Empty, with *error set when error is not null,
+// if the format cannot be written (a JPEG plugin missing, for one).
+QByteArray encodeImage(const Pixels::Raster &image, const Encoding &encoding, QString *error = nullptr);
+
+// An opaque picture without text: the form the window saves.
+QByteArray encodeImage(const Pixels::Raster &image, ImageFormat format);
+
+} // namespace Pictures

@@ -1,0 +1,117 @@
+// The pass's texture lookup read backwards, and the map pixels around a place.
+#include "render/globemap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace Render {
+
+namespace {
+
+// The pass's own value of pi in its lookup; the view's turn is geography and
+// uses the true one.
+constexpr double LookupPi = 3.1415;
+constexpr double HalfTexture = 127.5;
+
+double radians(int degrees)
+{
+    return double(degrees) * std::numbers::pi / 180.0;
+}
+
+double degrees(double radians)
+{
+    return radians * 180.0 / std::numbers::pi;
+}
+
+} // namespace
+
+SpherePoint texelNormal(int column, int row)
+{
+    // Undo u = (2 asin(x) / 3.1415 + 1) * 127.5 and v = (y + 1) * 127.5
+    SpherePoint normal;
+    normal.x = std::sin((double(column) / HalfTexture - 1.0) * LookupPi / 2.0);
+    normal.y = double(row) / HalfTexture - 1.0;
+
+    // Take the front of the sphere; beyond the disc, its nearest rim point
+    const double across = normal.x * normal.x + normal.y * normal.y;
+    if (across >= 1.0) {
+        const double scale = 1.0 / std::sqrt(across);
+        normal.x *= scale;
+        normal.y *= scale;
+        normal.z = 0.0;
+    } else {
+        normal.z = -std::sqrt(1.0 - across);
+    }
+    return normal;
+}
+
+GlobeRotation::GlobeRotation(const GlobeView &view)
+{
+    // The viewer looks at (latitude, longitude); east is right there, and
+    // north up along the central meridian
+    const double lambda = radians(view.longitude);
+    const double phi = radians(view.latitude);
+    const double cosLambda = std::cos(lambda);
+    const double sinLambda = std::sin(lambda);
+    const double cosPhi = std::cos(phi);
+    const double sinPhi = std::sin(phi);
+
+    right[0] = -sinLambda;
+    right[1] = cosLambda;
+    right[2] = 0.0;
+
+    up[0] = -sinPhi * cosLambda;
+    up[1] = -sinPhi * sinLambda;
+    up[2] = cosPhi;
+
+    back[0] = cosPhi * cosLambda;
+    back[1] = cosPhi * sinLambda;
+    back[2] = sinPhi;
+}
+
+GlobePoint GlobeRotation::place(const SpherePoint &normal) const
+{
+    // The pass's y grows downwards and its z away from the viewer
+    double world[3];
+    for (int axis = 0; axis < 3; ++axis)
+        world[axis] = normal.x * right[axis] - normal.y * up[axis] - normal.z * back[axis];
+
+    GlobePoint point;
+    point.latitude = degrees(std::asin(std::clamp(world[2], -1.0, 1.0)));
+    point.longitude = degrees(std::atan2(world[1], world[0]));
+    return point;
+}
+
+MapSample mapSample(const GlobePoint &place, int width, int height)
+{
+    MapSample sample;
+
+    // Across: pixel k is centred on longitude -180 + 360 (k + 0.5) / width,
+    // and the map closes on itself at +-180
+    const double x = (place.longitude + 180.0) / 360.0 * double(width) - 0.5;
+    const double left = std::floor(x);
+    sample.across = x - left;
+    const int column = static_cast<int>(left);
+    sample.left = ((column % width) + width) % width;
+    sample.right = (sample.left + 1) % width;
+
+    // Down: row k is centred on latitude 90 - 180 (k + 0.5) / height; past the
+    // first and last centres the edge row holds
+    const double y = (90.0 - place.latitude) / 180.0 * double(height) - 0.5;
+    if (!(y > 0.0)) {
+        sample.top = 0;
+        sample.bottom = 0;
+    } else if (y >= double(height - 1)) {
+        sample.top = height - 1;
+        sample.bottom = height - 1;
+    } else {
+        const double top = std::floor(y);
+        sample.top = static_cast<int>(top);
+        sample.bottom = sample.top + 1;
+        sample.down = y - top;
+    }
+    return sample;
+}
+
+} // namespace Render

@@ -1,0 +1,205 @@
+// The pass's texture lookup read backwards: each texel goes back to the
+// sphere point that reads it, that point to the place on the globe a view
+// shows there, and the place to the map pixels around it.
+#include "render/globemap.h"
+#include "render/renderpass.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double Pi = std::numbers::pi;
+
+double angleBetween(const Render::SpherePoint &a, const Graphics::Vector &b)
+{
+    const double dot = a.x * double(b.x) + a.y * double(b.y) + a.z * double(b.z);
+    return std::acos(std::clamp(dot, -1.0, 1.0));
+}
+
+// Sets up entry 0 of the scene table as a render pass does.
+void setUpSphere()
+{
+    Graphics::SceneObject &sphere = Graphics::Objects[0];
+    sphere.center.z = 1.0f;
+    sphere.radius = 1.0f;
+    sphere.scale = Graphics::MakeVector(1.0f, 1.0f, 1.0f);
+}
+
+} // namespace
+
+class TestGlobeMap : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void hitsReadTheirOwnPoint_data();
+    void hitsReadTheirOwnPoint();
+    void texelsBeyondTheDiscGoToItsRim();
+    void viewOrientation_data();
+    void viewOrientation();
+    void mapSample_data();
+    void mapSample();
+};
+
+void TestGlobeMap::initTestCase()
+{
+    setUpSphere();
+}
+
+void TestGlobeMap::hitsReadTheirOwnPoint_data()
+{
+    // Every hit of a pass reads texel (round(u), round(v)); that texel must
+    // stand for (nearly) the hit's own point, or a map would land somewhere
+    // else than where it shows. Nearest rounding moves the point by at most
+    // half a texel (0.0039 in y, less across): about half a degree where the
+    // hit faces the viewer within 60 degrees, a few degrees at the rim, where
+    // the lookup squeezes many degrees into a texel
+    QTest::addColumn<bool>("lens");
+    QTest::addColumn<float>("lensFactor");
+    QTest::newRow("orthographic") << false << 1.0f;
+    QTest::newRow("lens 1") << true << 1.0f;
+    QTest::newRow("lens 0.01") << true << 0.01f;
+}
+
+void TestGlobeMap::hitsReadTheirOwnPoint()
+{
+    QFETCH(bool, lens);
+    QFETCH(float, lensFactor);
+    Render::Projection projection;
+    projection.lens = lens;
+    projection.lensFactor = lensFactor;
+    if (lens)
+        projection.zoom = Render::findzoom(projection.lensFactor);
+
+    int hits = 0;
+    double worstInside = 0.0;
+    double worstAnywhere = 0.0;
+    for (int x = 0; x < 256; ++x) {
+        for (int y = 0; y < 256; ++y) {
+            Render::SurfaceHit hit;
+            if (!Render::traceRay(float(x), float(y), projection, &hit))
+                continue;
+            ++hits;
+            const Render::SpherePoint texel =
+                Render::texelNormal(int(std::nearbyint(hit.u)), int(std::nearbyint(hit.v)));
+            const double angle = angleBetween(texel, hit.normal);
+            worstAnywhere = std::max(worstAnywhere, angle);
+            if (-hit.normal.z >= 0.5f)
+                worstInside = std::max(worstInside, angle);
+        }
+    }
+    QVERIFY(hits > 20000);
+    QVERIFY2(worstInside < 0.75 * Pi / 180.0, qPrintable(QString::number(worstInside * 180.0 / Pi)));
+    QVERIFY2(worstAnywhere < 5.0 * Pi / 180.0, qPrintable(QString::number(worstAnywhere * 180.0 / Pi)));
+}
+
+void TestGlobeMap::texelsBeyondTheDiscGoToItsRim()
+{
+    // The corner texels lie outside the disc: they take the rim point in
+    // their own direction
+    for (const auto &[column, row] : {std::pair{0, 0}, std::pair{255, 0}, std::pair{0, 255}, std::pair{255, 255},
+                                      std::pair{128, 0}, std::pair{0, 128}}) {
+        const Render::SpherePoint rim = Render::texelNormal(column, row);
+        QCOMPARE(rim.z, 0.0);
+        QVERIFY(std::abs(std::hypot(rim.x, rim.y) - 1.0) < 1e-12);
+        const double x = std::sin((column / 127.5 - 1.0) * 3.1415 / 2.0);
+        const double y = row / 127.5 - 1.0;
+        QVERIFY(std::abs(rim.x * y - rim.y * x) < 1e-12);
+        QVERIFY(rim.x * x + rim.y * y > 0.0);
+    }
+}
+
+void TestGlobeMap::viewOrientation_data()
+{
+    // A direction on the sphere in the pass's frame (x right, y down, z away
+    // from the viewer), and the place it shows in a view. At latitude 0 north
+    // is up and east right; tilted towards a pole the central meridian stays
+    // vertical, running down from the north pole and up from the south pole
+    QTest::addColumn<int>("viewLongitude");
+    QTest::addColumn<int>("viewLatitude");
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<double>("z");
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    const double r = std::sqrt(0.5);
+    QTest::newRow("0/0 centre") << 0 << 0 << 0.0 << 0.0 << -1.0 << 0.0 << 0.0;
+    QTest::newRow("0/0 right is east") << 0 << 0 << 1.0 << 0.0 << 0.0 << 0.0 << 90.0;
+    QTest::newRow("0/0 upper left") << 0 << 0 << -r << -r << 0.0 << 45.0 << -90.0;
+    QTest::newRow("90 centre") << 90 << 0 << 0.0 << 0.0 << -1.0 << 0.0 << 90.0;
+    QTest::newRow("90 left limb is the prime meridian") << 90 << 0 << -1.0 << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("-90 centre") << -90 << 0 << 0.0 << 0.0 << -1.0 << 0.0 << -90.0;
+    QTest::newRow("-150 halfway right") << -150 << 0 << r << 0.0 << -r << 0.0 << -105.0;
+    QTest::newRow("north pole, below runs meridian 30") << 30 << 90 << 0.0 << r << -r << 45.0 << 30.0;
+    QTest::newRow("north pole, above runs meridian -150") << 30 << 90 << 0.0 << -r << -r << 45.0 << -150.0;
+    QTest::newRow("north pole, right is east of 30") << 30 << 90 << 1.0 << 0.0 << 0.0 << 0.0 << 120.0;
+    QTest::newRow("south pole, above runs meridian 0") << 0 << -90 << 0.0 << -1.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("south pole, right is east") << 0 << -90 << 1.0 << 0.0 << 0.0 << 0.0 << 90.0;
+    QTest::newRow("45/45 centre") << 45 << 45 << 0.0 << 0.0 << -1.0 << 45.0 << 45.0;
+    QTest::newRow("45/45 top edge is over the pole") << 45 << 45 << 0.0 << -1.0 << 0.0 << 45.0 << -135.0;
+    QTest::newRow("45/45 below the centre") << 45 << 45 << 0.0 << r << -r << 0.0 << 45.0;
+}
+
+void TestGlobeMap::viewOrientation()
+{
+    QFETCH(int, viewLongitude);
+    QFETCH(int, viewLatitude);
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(double, z);
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    const Render::GlobeRotation rotation(Render::GlobeView{viewLongitude, viewLatitude});
+    const Render::GlobePoint place = rotation.place(Render::SpherePoint{x, y, z});
+    QVERIFY2(std::abs(place.latitude - latitude) < 1e-9, qPrintable(QString::number(place.latitude, 'g', 17)));
+    QVERIFY2(std::abs(place.longitude - longitude) < 1e-9, qPrintable(QString::number(place.longitude, 'g', 17)));
+}
+
+void TestGlobeMap::mapSample_data()
+{
+    // An 8 x 4 map: column k is centred on longitude -157.5 + 45 k, row k on
+    // latitude 67.5 - 45 k
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("right");
+    QTest::addColumn<double>("across");
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("bottom");
+    QTest::addColumn<double>("down");
+    QTest::newRow("on a pixel's centre") << 22.5 << -157.5 << 0 << 1 << 0.0 << 1 << 2 << 0.0;
+    QTest::newRow("between two centres") << 0.0 << 0.0 << 3 << 4 << 0.5 << 1 << 2 << 0.5;
+    QTest::newRow("a quarter of the way") << 11.25 << 33.75 << 4 << 5 << 0.25 << 1 << 2 << 0.25;
+    QTest::newRow("-180 wraps to the last column") << 0.0 << -180.0 << 7 << 0 << 0.5 << 1 << 2 << 0.5;
+    QTest::newRow("180 wraps to the first column") << 0.0 << 180.0 << 7 << 0 << 0.5 << 1 << 2 << 0.5;
+    QTest::newRow("west of the first centre") << 0.0 << -168.75 << 7 << 0 << 0.75 << 1 << 2 << 0.5;
+    QTest::newRow("north pole holds the top row") << 90.0 << 0.0 << 3 << 4 << 0.5 << 0 << 0 << 0.0;
+    QTest::newRow("south pole holds the bottom row") << -90.0 << 0.0 << 3 << 4 << 0.5 << 3 << 3 << 0.0;
+    QTest::newRow("north of the top centres") << 80.0 << 0.0 << 3 << 4 << 0.5 << 0 << 0 << 0.0;
+}
+
+void TestGlobeMap::mapSample()
+{
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    QFETCH(int, left);
+    QFETCH(int, right);
+    QFETCH(double, across);
+    QFETCH(int, top);
+    QFETCH(int, bottom);
+    QFETCH(double, down);
+    const Render::MapSample sample = Render::mapSample(Render::GlobePoint{latitude, longitude}, 8, 4);
+    QCOMPARE(sample.left, left);
+    QCOMPARE(sample.right, right);
+    QCOMPARE(sample.top, top);
+    QCOMPARE(sample.bottom, bottom);
+    QVERIFY2(std::abs(sample.across - across) < 1e-12, qPrintable(QString::number(sample.across, 'g', 17)));
+    QVERIFY2(std::abs(sample.down - down) < 1e-12, qPrintable(QString::number(sample.down, 'g', 17)));
+}
+
+QTEST_APPLESS_MAIN(TestGlobeMap)
+#include "tst_globemap.moc"
