@@ -64,6 +64,9 @@ fi
 # bound at start (relro, bindnow), it checks its stack and calls the
 # fortified C library functions.
 dpkg-deb -x "$deb" "$work/root"
+libc=$(ldconfig -p | awk '/libc\.so\.6 .*x86-64/ { print $NF; exit }')
+fortifiable=$(readelf --dyn-syms -W "$libc" | awk '{ print $8 }' | grep -E '^__[a-z0-9_]+_chk@' |
+    sed -E 's/@.*//; s/^__//; s/_chk$//' | sort -u)
 for program in glomeron glomeron-render; do
     binary=$work/root/usr/bin/$program
     [ -f "$binary" ] || continue
@@ -72,7 +75,15 @@ for program in glomeron glomeron-render; do
     readelf -dW "$binary" | grep -qE '\(BIND_NOW\)|\(FLAGS_1\).*\bNOW\b' || fail "$program binds its symbols lazily (no bindnow)"
     symbols=$(readelf --dyn-syms -W "$binary")
     grep -q '__stack_chk_fail' <<<"$symbols" || fail "$program has no stack protector"
-    grep -qE '__[a-z0-9_]+_chk(@|$| )' <<<"$symbols" || fail "$program calls no fortified function"
+    # A program that calls a C library function with a fortified variant
+    # must call the fortified ones. The mem* family is left out: it stays
+    # unfortified wherever the compiler cannot see the object's size, and
+    # lintian leaves it out too.
+    if ! grep -qE '__[a-z0-9_]+_chk(@|$| )' <<<"$symbols"; then
+        imported=$(awk '$7 == "UND" { sub(/@.*/, "", $8); print $8 }' <<<"$symbols" | sort -u)
+        unfortified=$(comm -12 <(echo "$imported") <(echo "$fortifiable") | grep -vxE 'mem(cpy|move|set)' || true)
+        [ -z "$unfortified" ] || fail "$program calls $(echo $unfortified | head -c 200) unfortified"
+    fi
 done
 
 # The packaged renderer draws exactly what the everyday build draws.
