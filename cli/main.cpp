@@ -4,6 +4,7 @@
 #include "cli/commandline.h"
 
 #include "pictures/reading.h"
+#include "pictures/reasons.h"
 #include "pictures/texture.h"
 #include "pictures/writing.h"
 #include "render/headlesshost.h"
@@ -19,9 +20,10 @@ namespace {
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 
+// One line whatever the file names in it hold
 void printError(const QString &message)
 {
-    std::fprintf(stderr, "glomeron-render: %s\n", qPrintable(message));
+    std::fprintf(stderr, "glomeron-render: %s\n", qPrintable(Pictures::escapeControlCharacters(message)));
 }
 
 int run(const Cli::CommandLine &commandLine)

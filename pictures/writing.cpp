@@ -1,12 +1,11 @@
-// Writing the image: encoded whole in memory, then written through a
-// temporary file that replaces the target only once it is complete.
+// Writing the image: encoded whole in memory, then written so that a failure
+// leaves any existing file as it was.
 #include "pictures/writing.h"
 
 #include "pictures/texture.h"
 
 #include <QBuffer>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace Pictures {
 
@@ -20,28 +19,15 @@ QByteArray encodeImage(const Pixels::Raster &image, ImageFormat format)
     return bytes;
 }
 
-bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
+bool saveImage(const Pixels::Raster &image, const QString &path, ImageFormat format, QString *error,
+               PipeReader pipeReader)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("cannot create it: %1").arg(file.errorString());
+    const QByteArray bytes = encodeImage(image, format);
+    if (bytes.isEmpty()) {
+        *error = QStringLiteral("the picture could not be encoded");
         return false;
     }
-    if (file.write(bytes) != bytes.size()) {
-        *error = QStringLiteral("cannot write it: %1").arg(file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        *error = QStringLiteral("cannot write it: %1").arg(file.errorString());
-        return false;
-    }
-    return true;
-}
-
-bool saveImage(const Pixels::Raster &image, const QString &path, ImageFormat format, QString *error)
-{
-    return writeFileAtomically(path, encodeImage(image, format), error);
+    return writeFileAtomically(path, bytes, error, pipeReader);
 }
 
 } // namespace Pictures
