@@ -18,7 +18,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <thread>
+
+#include <poll.h>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -282,19 +285,35 @@ void TestOutputFile::writesInPlace()
 
 void TestOutputFile::pipeWithAReader()
 {
-    // A named pipe gets the bytes through itself and stays a pipe
+    // A named pipe gets the bytes through itself and stays a pipe. The read
+    // end is open before the write starts, and read without blocking, so a
+    // write that replaced the pipe would show as nothing received
     const QString fifo = path(QStringLiteral("pipe.bmp"));
     QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    const int readEnd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(readEnd >= 0);
     const QByteArray bytes = pattern(196662, 6);
-    QByteArray received;
-    std::thread reader([&] {
-        QFile pipe(fifo);
-        if (pipe.open(QIODevice::ReadOnly))
-            received = pipe.readAll();
-    });
+    std::atomic<bool> done{false};
+    bool written = false;
     QString error;
-    const bool written = Pictures::writeFileAtomically(fifo, bytes, &error, Pictures::PipeReader::Wait);
-    reader.join();
+    std::thread writer([&] {
+        written = Pictures::writeFileAtomically(fifo, bytes, &error, Pictures::PipeReader::Wait);
+        done.store(true);
+    });
+    QByteArray received;
+    char buffer[65536];
+    for (;;) {
+        pollfd ready{readEnd, POLLIN, 0};
+        ::poll(&ready, 1, 50);
+        const bool finished = done.load();
+        ssize_t got = 0;
+        while ((got = ::read(readEnd, buffer, sizeof buffer)) > 0)
+            received.append(buffer, got);
+        if (finished)
+            break;
+    }
+    writer.join();
+    ::close(readEnd);
     QVERIFY2(written, qPrintable(error));
     QCOMPARE(received, bytes);
     QVERIFY(S_ISFIFO(modeOf(fifo)));
