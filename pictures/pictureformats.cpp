@@ -294,11 +294,15 @@ BitmapCheck checkBitmap(const QByteArray &bytes)
     }
     case 1: // 8-bit run-length
     case 2: // 4-bit run-length
+    {
         check.compression = BitmapCompression::RunLength;
+        const qint64 coloursUsed = infoSize >= 36 && header.has(46, 4) ? header.u32(46) : 0;
+        check.fullColourTable = (coloursUsed == 0 ? qint64(1) << std::min(bitCount, 8) : coloursUsed) >= 256;
         if (pixelOffset + qint64(dataSize) > bytes.size())
             check.error = QStringLiteral("the bitmap is cut short: its header promises more "
                                          "compressed data than the file holds");
         break;
+    }
     default:
         check.compression = BitmapCompression::Other;
         break;

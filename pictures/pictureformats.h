@@ -13,6 +13,7 @@ enum class BitmapCompression { None, RunLength, Other };
 struct BitmapCheck {
     QString error; // empty when the bitmap may be decoded
     BitmapCompression compression = BitmapCompression::None;
+    bool fullColourTable = false; // 256 colours: no room for a transparent one
 };
 
 // Compares what a bitmap's headers promise with the bytes there are.

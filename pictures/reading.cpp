@@ -54,13 +54,16 @@ qint64 pictureBytes(const QSize &size, QImage::Format format)
 
 // The most memory a load takes, counted from the headers before anything is
 // decoded: the file, the picture at its format's bytes per pixel, and the
-// decoder's own buffers. A run-length bitmap is decoded twice, and a full
-// colour table adds a copy at four bytes a pixel.
-qint64 peakBytes(const QByteArray &bytes, const Header &header, bool runLength)
+// decoder's own buffers. A run-length bitmap is decoded twice, and one with
+// a full colour table is copied at four bytes a pixel.
+qint64 peakBytes(const QByteArray &bytes, const Header &header, const Formats::BitmapCheck &bitmap)
 {
     const qint64 pixels = qint64(header.size.width()) * header.size.height();
     const qint64 picture = pictureBytes(header.size, header.imageFormat);
-    qint64 total = bytes.size() + (runLength ? 2 * picture + 4 * pixels : picture);
+    const bool runLength = bitmap.compression == Formats::BitmapCompression::RunLength;
+    qint64 total = bytes.size() + picture;
+    if (runLength)
+        total += picture + (bitmap.fullColourTable ? 4 * pixels : 0);
     total += Formats::decoderExtraBytes(header.format, bytes);
     if (header.format == "ico" || header.format == "cur") {
         const Formats::EmbeddedPng png = Formats::iconEmbeddedPng(bytes);
@@ -75,14 +78,14 @@ qint64 peakBytes(const QByteArray &bytes, const Header &header, bool runLength)
 
 // Refuses a picture whose load would take more than the limit; an empty
 // string when it may be decoded.
-QString checkMemory(const QByteArray &bytes, const Header &header, bool runLength)
+QString checkMemory(const QByteArray &bytes, const Header &header, const Formats::BitmapCheck &bitmap)
 {
     if (!header.size.isValid())
         return QString();
     // Beyond this even a picture of one bit a pixel is over the limit, and
     // the products below could overflow
     const qint64 pixels = qint64(header.size.width()) * header.size.height();
-    const qint64 peak = pixels > 8 * AllocationLimitBytes ? AllocationLimitBytes + 1 : peakBytes(bytes, header, runLength);
+    const qint64 peak = pixels > 8 * AllocationLimitBytes ? AllocationLimitBytes + 1 : peakBytes(bytes, header, bitmap);
     if (peak <= AllocationLimitBytes)
         return QString();
     return QStringLiteral("the picture is too large: loading it would take %1 MB, more than the %2 MB this "
@@ -254,12 +257,11 @@ PictureLoad loadPicture(const QByteArray &bytes)
     // Check that the data is all there before Qt decodes it: a bitmap's
     // headers against its length, other formats by their structure
     const Header header = readHeader(bytes);
-    Formats::BitmapCompression compression = Formats::BitmapCompression::None;
+    Formats::BitmapCheck bitmap;
     if (bytes.startsWith("BM")) {
-        const Formats::BitmapCheck check = Formats::checkBitmap(bytes);
-        if (!check.error.isEmpty())
-            return refused(check.error);
-        compression = check.compression;
+        bitmap = Formats::checkBitmap(bytes);
+        if (!bitmap.error.isEmpty())
+            return refused(bitmap.error);
     } else {
         const QString incomplete = Formats::checkComplete(header.format, bytes);
         if (!incomplete.isEmpty())
@@ -267,13 +269,12 @@ PictureLoad loadPicture(const QByteArray &bytes)
     }
 
     // Then whether it fits in memory, counted as the decoder allocates
-    const bool runLength = compression == Formats::BitmapCompression::RunLength;
-    const QString tooLarge = checkMemory(bytes, header, runLength);
+    const QString tooLarge = checkMemory(bytes, header, bitmap);
     if (!tooLarge.isEmpty())
         return refused(tooLarge);
 
     QString error;
-    const QImage picture = runLength ? decodeRunLength(bytes, header, &error)
+    const QImage picture = bitmap.compression == Formats::BitmapCompression::RunLength ? decodeRunLength(bytes, header, &error)
                                      : decodeFilled(bytes, header, 0x00, false, &error);
     if (picture.isNull())
         return refused(error);
