@@ -1,5 +1,6 @@
 #include "files/filecommands.h"
 #include "filefixture.h"
+#include "pictures/writing.h"
 #include "support/modaldriver.h"
 #include "support/privatemounts.h"
 #include "support/stderrcapture.h"
@@ -8,9 +9,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -32,6 +38,7 @@ private slots:
     void danglingLinkAsksFirst();
     void failedSaveChangesNothing_data();
     void failedSaveChangesNothing();
+    void pipeWithAReaderGetsTheBitmap();
 
 private:
     QString path(const QString &name) const { return QDir(folder->path()).filePath(name); }
@@ -318,6 +325,54 @@ void TestSaveSphere::failedSaveChangesNothing()
     QCOMPARE(window.picture1.image(), image);
 }
 
+
+void TestSaveSphere::pipeWithAReaderGetsTheBitmap()
+{
+    // An existing pipe is written through, after the usual question, and
+    // stays a pipe. Its read end is open before the save, and read without
+    // blocking, so a save that replaced the pipe would show as nothing read
+    const QString fifo = path("pipe.bmp");
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    const int readEnd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(readEnd >= 0);
+    std::atomic<bool> saved{false};
+    QByteArray received;
+    std::thread reader([&] {
+        char buffer[65536];
+        for (;;) {
+            pollfd ready{readEnd, POLLIN, 0};
+            ::poll(&ready, 1, 50);
+            const bool finished = saved.load();
+            ssize_t got = 0;
+            while ((got = ::read(readEnd, buffer, sizeof buffer)) > 0)
+                received.append(buffer, got);
+            if (finished)
+                return;
+        }
+    });
+
+    Window window;
+    window.picture1.PSet(7.0f, 8.0f, 0x00FEDCBA);
+    ModalDriver driver;
+    driver.onFileDialog([&](QWidget *modal) { ModalDriver::typeFileName(modal, fifo); })
+        .onMessageBox([](QWidget *modal) { ModalDriver::press(modal, QMessageBox::Yes); });
+    StderrCapture errors;
+    driver.start();
+    Files::saveImageAs(window.cdlg, window.picture1, window.form.widget());
+    saved.store(true);
+    reader.join();
+    ::close(readEnd);
+
+    QVERIFY2(driver.finished(), qPrintable(driver.failure()));
+    QCOMPARE(errors.text(), QString());
+    QCOMPARE(received.size(), BitmapBytes);
+    QCOMPARE(received, Pictures::encodeImage(window.picture1.image(), Pictures::ImageFormat::Bitmap));
+    struct stat status {};
+    QVERIFY(::stat(QFile::encodeName(fifo).constData(), &status) == 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
+    QCOMPARE(QDir(folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             QStringList{"pipe.bmp"});
+}
 
 QTEST_MAIN(TestSaveSphere)
 #include "tst_savesphere.moc"
