@@ -1,13 +1,16 @@
 // glomeron-render's output as a process sees it: standard output, a named
-// pipe, a socket, a loop of links, a line break in a name and a file size
-// limit that fails the write as a full disk does. Each failure exits 1 with
-// one line naming the output and the reason, leaves an old file as it was
-// and nothing beside it. Full and read-only file systems and device nodes,
+// pipe, a socket, a loop of links, a line break in a name, a file size limit
+// that fails the write as a full disk does, and a texture cut short. Each
+// failure exits 1 with one line naming the file and the reason, leaves an
+// old file as it was and nothing beside it. Full and read-only file systems and device nodes,
 // which need root, are in tst_renderoutputroot.
 #include "renderrun.h"
+#include "support/giffile.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -70,6 +73,8 @@ private slots:
     void refused();
     void fileSizeLimit_data();
     void fileSizeLimit();
+    void cutShortTexture_data();
+    void cutShortTexture();
 
 private:
     QString path(const QString &name) const { return QDir(folder->path()).filePath(name); }
@@ -212,6 +217,44 @@ void TestRenderOutput::fileSizeLimit()
     QCOMPARE(entries(folder->path()), before);
     if (existing)
         QCOMPARE(readAll(output), old);
+}
+
+void TestRenderOutput::cutShortTexture_data()
+{
+    // Half a texture is refused, never rendered with black or grey rows
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("whole");
+    QTest::addColumn<QString>("reason");
+    QImage picture(120, 90, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 2, y * 2, (x + y) % 256));
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPEG");
+    QTest::newRow("half a GIF") << "texture.gif" << gifBytes(picture) << "the GIF is cut short";
+    QTest::newRow("half a JPEG") << "texture.jpg" << jpeg << "the JPEG is cut short";
+}
+
+void TestRenderOutput::cutShortTexture()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, whole);
+    QFETCH(QString, reason);
+    const QString texture = path(name);
+    const QString output = path(QStringLiteral("sphere.bmp"));
+    QVERIFY(writeAll(texture, whole));
+    QCOMPARE(runRender({QStringLiteral("--texture"), texture, output}).exitCode, 0);
+    QVERIFY(QFile::remove(output));
+
+    QVERIFY(writeAll(texture, whole.left(whole.size() / 2)));
+    const RenderRun run = runRender({QStringLiteral("--texture"), texture, output});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.startsWith(QStringLiteral("glomeron-render: cannot read the texture '%1': %2").arg(texture, reason)),
+             qPrintable(run.err));
+    QCOMPARE(entries(folder->path()), QStringList{name});
 }
 
 QTEST_GUILESS_MAIN(TestRenderOutput)
