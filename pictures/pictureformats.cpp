@@ -2,8 +2,8 @@
 // whether the data is all there, and what the decoder will allocate.
 #include "pictureformats.h"
 
+#include <QByteArrayView>
 #include <QList>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdlib>
@@ -198,23 +198,30 @@ QString checkGif(const QByteArray &bytes)
     }
 }
 
-// XBM: the array closes, and holds a byte for every eight pixels of every row.
+// XBM: the array closes, and holds a byte for every eight pixels of every
+// row. Read as bytes: a text copy of a large file would double its memory.
 QString checkXbm(const QByteArray &bytes)
 {
-    static const QRegularExpression widthDefine(QStringLiteral("#define\\s+\\S*_width\\s+(\\d+)"));
-    static const QRegularExpression heightDefine(QStringLiteral("#define\\s+\\S*_height\\s+(\\d+)"));
-    const QString text = QString::fromLatin1(bytes);
-    const QRegularExpressionMatch width = widthDefine.match(text);
-    const QRegularExpressionMatch height = heightDefine.match(text);
-    const qsizetype open = text.indexOf(QLatin1Char('{'));
-    if (!width.hasMatch() || !height.hasMatch() || open < 0)
+    const qsizetype open = bytes.indexOf('{');
+    if (open < 0)
         return cutShort("XBM");
-    const qsizetype close = text.indexOf(QLatin1Char('}'), open);
-    if (close < 0)
+    qint64 width = -1;
+    qint64 height = -1;
+    for (const QByteArray &line : bytes.left(open).split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.size() < 3 || words[0] != "#define")
+            continue;
+        if (words[1].endsWith("_width"))
+            width = words[2].toLongLong();
+        else if (words[1].endsWith("_height"))
+            height = words[2].toLongLong();
+    }
+    const qsizetype close = bytes.indexOf('}', open);
+    if (width < 0 || height < 0 || close < 0)
         return cutShort("XBM");
-    const qint64 needed = (width.captured(1).toLongLong() + 7) / 8 * height.captured(1).toLongLong();
-    const qint64 present = QStringView(text).mid(open, close - open).count(QLatin1String("0x"), Qt::CaseInsensitive);
-    return present < needed ? cutShort("XBM") : QString();
+    const QByteArrayView values = QByteArrayView(bytes).sliced(open, close - open);
+    const qint64 present = values.count(QByteArrayView("0x")) + values.count(QByteArrayView("0X"));
+    return present < (width + 7) / 8 * height ? cutShort("XBM") : QString();
 }
 
 // The number of colours an XPM's values line declares ("width height
