@@ -324,6 +324,10 @@ void TestPictureLoad::refusedBytes_data()
     }
     const QByteArray png = pngBytes(noise);
     QTest::newRow("PNG cut in half") << png.left(png.size() / 2) << "cut short";
+    // Qt would leave the rows the array lacks as they were
+    QTest::newRow("XBM whose array ends before its rows do")
+        << QByteArray("#define a_width 16\n#define a_height 3\nstatic char a_bits[] = {\n0xff, 0x00, 0x81, 0x42 };\n")
+        << "cut short";
 }
 
 void TestPictureLoad::refusedBytes()
