@@ -1,20 +1,19 @@
 // Arguments as text, and text safe to print.
 #include "cli/arguments.h"
 
+#include "pictures/reasons.h"
+
 #include <QStringDecoder>
 
 namespace Cli {
 
 namespace {
 
-bool isControl(char32_t c)
-{
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-}
-
+// A byte that is not UTF-8, written as escapeControlCharacters writes a
+// control character.
 QString escaped(unsigned byte)
 {
-    return QStringLiteral("\\x") + QString::number(byte, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    return QStringLiteral("\\x%1").arg(byte, 2, 16, QLatin1Char('0'));
 }
 
 // The length of the valid UTF-8 sequence at the start of `bytes`, or 0.
@@ -64,14 +63,7 @@ Arguments argumentsFromBytes(const QList<QByteArray> &arguments)
 
 QString printable(const QString &text)
 {
-    QString out;
-    for (const char32_t c : text.toUcs4()) {
-        if (isControl(c))
-            out += escaped(unsigned(c));
-        else
-            out += QString::fromUcs4(&c, 1);
-    }
-    return out;
+    return Pictures::escapeControlCharacters(text);
 }
 
 QString printableBytes(const QByteArray &bytes)

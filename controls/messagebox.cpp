@@ -64,6 +64,8 @@ int MsgBox(QWidget *parent, const QString &prompt, int flags, const QString &tit
 
     // Build the box with the buttons in their set's order.
     QMessageBox box(boxIcon, title, prompt, QMessageBox::NoButton, parent);
+    // A prompt that names a file must show the name as it is, never as markup
+    box.setTextFormat(Qt::PlainText);
     for (const Button &button : buttons)
         box.addButton(button.first);
     box.setDefaultButton(buttons[defaultIndex].first);

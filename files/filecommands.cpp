@@ -4,10 +4,12 @@
 #include "controls/messagebox.h"
 #include "controls/picturebox.h"
 #include "pictures/reading.h"
+#include "pictures/reasons.h"
 #include "pictures/writing.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QWidget>
 
 #include <cstdio>
 #include <exception>
@@ -18,23 +20,46 @@ namespace {
 
 const QString LoadFilter = QStringLiteral("bitmaps|*.bmp");
 const QString SaveFilter = QStringLiteral("bitmaps|*.bmp;*.gif;*.jpg");
+const QString ErrorTitle = QStringLiteral("Glomeron");
 
-// Keeps a report on one line whatever the path or the reason holds.
-QString oneLine(QString text)
+enum class Action { Load, Save };
+
+// A file name as messages show it: native separators, and control
+// characters escaped so that a name cannot start a line of its own.
+QString shownName(const QString &path)
 {
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text;
+    return Pictures::escapeControlCharacters(QDir::toNativeSeparators(path));
+}
+
+QString shownReason(const QString &reason)
+{
+    return Pictures::escapeControlCharacters(reason.isEmpty() ? QStringLiteral("unknown error") : reason);
 }
 
 // Writes "glomeron: cannot <action> "<path>": <reason>" to standard error.
-void reportFailure(const char *action, const QString &path, const QString &reason)
+void reportLine(Action action, const QString &path, const QString &reason)
 {
     const QString line = QStringLiteral("glomeron: cannot %1 \"%2\": %3\n")
-                             .arg(QLatin1String(action), oneLine(QDir::toNativeSeparators(path)),
-                                  oneLine(reason.isEmpty() ? QStringLiteral("unknown error") : reason));
+                             .arg(action == Action::Load ? QLatin1String("load the texture from")
+                                                         : QLatin1String("save the image to"),
+                                  shownName(path), shownReason(reason));
     std::fputs(line.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
+}
+
+// The line on standard error, then a message box that a user who started
+// the program from the desktop sees: "Could not save “path”: reason."
+void reportFailure(QWidget *parent, Action action, const QString &path, const QString &reason)
+{
+    reportLine(action, path, reason);
+    QString sentence = shownReason(reason);
+    if (!sentence.endsWith(QLatin1Char('.')))
+        sentence.append(QLatin1Char('.'));
+    const QString prompt = QStringLiteral("Could not %1 \u201C%2\u201D: %3")
+                               .arg(action == Action::Load ? QLatin1String("load") : QLatin1String("save"),
+                                    shownName(path), sentence);
+    Controls::MsgBox(parent, prompt, Controls::MsgBoxFlags::OkOnly + Controls::MsgBoxFlags::Exclamation,
+                     ErrorTitle);
 }
 
 // Any path that is there counts as existing: hidden files, directories and
@@ -46,51 +71,78 @@ bool pathExists(const QString &path)
     return info.exists() || info.isSymLink();
 }
 
+// The load and the save; each returns the reason it failed, or a null
+// string.
+QString tryLoad(const QString &path, Controls::PictureBox &picture2)
+{
+    try {
+        const Pictures::PictureLoad load = Pictures::loadPicture(path);
+        if (!load.ok())
+            return load.error.isEmpty() ? QStringLiteral("unknown error") : load.error;
+        picture2.setPicture(load.picture);
+        return QString();
+    } catch (const std::exception &fault) {
+        return QString::fromLocal8Bit(fault.what());
+    }
+}
+
+QString trySave(const Controls::PictureBox &picture1, const QString &path)
+{
+    try {
+        // A pipe nobody reads would block the window: refuse it instead
+        QString error;
+        if (!Pictures::saveImage(picture1.image(), path, Pictures::ImageFormat::Bitmap, &error,
+                                 Pictures::PipeReader::Refuse))
+            return error.isEmpty() ? QStringLiteral("unknown error") : error;
+        return QString();
+    } catch (const std::exception &fault) {
+        return QString::fromLocal8Bit(fault.what());
+    }
+}
+
+void saveOrReport(const Controls::PictureBox &picture1, const QString &path, QWidget *parent)
+{
+    const QString failure = trySave(picture1, path);
+    if (!failure.isNull())
+        reportFailure(parent, Action::Save, path, failure);
+}
+
 } // namespace
 
 bool loadTexture(const QString &path, Controls::PictureBox &picture2)
 {
-    try {
-        const Pictures::PictureLoad load = Pictures::loadPicture(path);
-        if (!load.ok()) {
-            reportFailure("load the texture from", path, load.error);
-            return false;
-        }
-        picture2.setPicture(load.picture);
+    const QString failure = tryLoad(path, picture2);
+    if (failure.isNull())
         return true;
-    } catch (const std::exception &fault) {
-        reportFailure("load the texture from", path, QString::fromLocal8Bit(fault.what()));
-        return false;
-    }
+    reportLine(Action::Load, path, failure);
+    return false;
 }
 
 bool saveImage(const Controls::PictureBox &picture1, const QString &path)
 {
-    try {
-        QString error;
-        if (!Pictures::saveImage(picture1.image(), path, Pictures::ImageFormat::Bitmap, &error)) {
-            reportFailure("save the image to", path, error);
-            return false;
-        }
+    const QString failure = trySave(picture1, path);
+    if (failure.isNull())
         return true;
-    } catch (const std::exception &fault) {
-        reportFailure("save the image to", path, QString::fromLocal8Bit(fault.what()));
-        return false;
-    }
+    reportLine(Action::Save, path, failure);
+    return false;
 }
 
 void openTexture(Controls::FileDialog &cdlg, Controls::PictureBox &picture2)
 {
+    QWidget *parent = picture2.widget()->window();
     cdlg.Filter = LoadFilter;
     cdlg.CancelError = true;
     try {
         cdlg.ShowOpen();
-        loadTexture(cdlg.FileName, picture2);
     } catch (const Controls::DialogCancelled &) {
         return;
     } catch (const std::exception &fault) {
-        reportFailure("load the texture from", cdlg.FileName, QString::fromLocal8Bit(fault.what()));
+        reportFailure(parent, Action::Load, cdlg.FileName, QString::fromLocal8Bit(fault.what()));
+        return;
     }
+    const QString failure = tryLoad(cdlg.FileName, picture2);
+    if (!failure.isNull())
+        reportFailure(parent, Action::Load, cdlg.FileName, failure);
 }
 
 void saveImageAs(Controls::FileDialog &cdlg, const Controls::PictureBox &picture1, QWidget *parent)
@@ -102,7 +154,7 @@ void saveImageAs(Controls::FileDialog &cdlg, const Controls::PictureBox &picture
         for (;;) {
             cdlg.ShowSave();
             if (!pathExists(cdlg.FileName)) {
-                saveImage(picture1, cdlg.FileName);
+                saveOrReport(picture1, cdlg.FileName, parent);
                 return;
             }
             const int answer = Controls::MsgBox(parent, QStringLiteral("File exists, Overwrite?"),
@@ -111,7 +163,7 @@ void saveImageAs(Controls::FileDialog &cdlg, const Controls::PictureBox &picture
                                                     + Controls::MsgBoxFlags::DefaultButton2,
                                                 QStringLiteral("Glomero"));
             if (answer == Controls::MsgBoxAnswer::Yes) {
-                saveImage(picture1, cdlg.FileName);
+                saveOrReport(picture1, cdlg.FileName, parent);
                 return;
             }
             if (answer != Controls::MsgBoxAnswer::No)
@@ -120,7 +172,7 @@ void saveImageAs(Controls::FileDialog &cdlg, const Controls::PictureBox &picture
     } catch (const Controls::DialogCancelled &) {
         return;
     } catch (const std::exception &fault) {
-        reportFailure("save the image to", cdlg.FileName, QString::fromLocal8Bit(fault.what()));
+        reportFailure(parent, Action::Save, cdlg.FileName, QString::fromLocal8Bit(fault.what()));
     }
 }
 

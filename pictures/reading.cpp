@@ -1,15 +1,21 @@
-// Picture files: reading under a memory limit, refusing bitmaps whose pixel
-// data is cut short.
+// Picture files: reading under a memory limit counted as the decoders
+// allocate, refusing pictures whose data is cut short.
 #include "pictures/reading.h"
+
+#include "pictureformats.h"
+#include "pictures/reasons.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cerrno>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Pictures {
 
@@ -22,133 +28,89 @@ PictureLoad refused(const QString &reason)
     return PictureLoad{QImage(), reason};
 }
 
-// Little-endian fields of a bitmap header, read without running off the end.
-class HeaderBytes
-{
-public:
-    explicit HeaderBytes(const QByteArray &bytes) : bytes(bytes) {}
-
-    bool has(qsizetype offset, qsizetype size) const { return offset + size <= bytes.size(); }
-    quint16 u16(qsizetype offset) const
-    {
-        return quint16(byte(offset) | byte(offset + 1) << 8);
-    }
-    quint32 u32(qsizetype offset) const
-    {
-        return quint32(byte(offset)) | quint32(byte(offset + 1)) << 8
-            | quint32(byte(offset + 2)) << 16 | quint32(byte(offset + 3)) << 24;
-    }
-    qint32 i32(qsizetype offset) const { return qint32(u32(offset)); }
-
-private:
-    quint32 byte(qsizetype offset) const { return quint8(bytes[offset]); }
-    const QByteArray &bytes;
+// What Qt's reader says of a picture from its header alone.
+struct Header {
+    QByteArray format; // Qt's name: "png", "jpeg", "gif", ...
+    QSize size;
+    QImage::Format imageFormat = QImage::Format_Invalid; // Invalid when only decoding tells
 };
 
-enum class BitmapCompression { None, RunLength, Other };
-
-struct BitmapCheck {
-    QString error;    // empty when the bitmap may be decoded
-    BitmapCompression compression = BitmapCompression::None;
-};
-
-// Compares what a bitmap's headers promise with the bytes there are. Qt
-// would decode a bitmap whose pixel data is cut short into an image whose
-// missing rows are whatever memory held before, so such a file is refused.
-BitmapCheck checkBitmap(const QByteArray &bytes)
+Header readHeader(const QByteArray &bytes)
 {
-    const HeaderBytes header(bytes);
-    if (!header.has(14, 4))
-        return {QStringLiteral("the bitmap's header is cut short")};
-    const qint64 pixelOffset = header.u32(10);
-    const quint32 infoSize = header.u32(14);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return Header{reader.format(), reader.size(), reader.imageFormat()};
+}
 
-    // Read the size, depth and compression from either header layout
-    qint64 width = 0;
-    qint64 height = 0;
-    int bitCount = 0;
-    quint32 compression = 0;
-    quint32 dataSize = 0;
-    if (infoSize == 12) {
-        if (!header.has(14, 12))
-            return {QStringLiteral("the bitmap's header is cut short")};
-        width = header.u16(18);
-        height = header.u16(20);
-        bitCount = header.u16(24);
-    } else {
-        if (infoSize < 16 || !header.has(14, std::min<qint64>(infoSize, 40)))
-            return {QStringLiteral("the bitmap's header is cut short or damaged")};
-        width = header.i32(18);
-        height = header.i32(22);
-        bitCount = header.u16(28);
-        if (infoSize >= 20)
-            compression = header.u32(30);
-        if (infoSize >= 24)
-            dataSize = header.u32(34);
-    }
-    if (width <= 0 || height == 0)
-        return {QStringLiteral("the bitmap's header gives no picture size")};
-    if (pixelOffset < 14 + qint64(infoSize))
-        return {QStringLiteral("the bitmap's pixel data would overlap its header")};
+// The bytes of a decoded picture: its rows padded to four bytes, at the
+// depth of its format (four bytes a pixel where only decoding tells).
+qint64 pictureBytes(const QSize &size, QImage::Format format)
+{
+    const qint64 depth = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    return (qint64(size.width()) * depth + 31) / 32 * 4 * size.height();
+}
 
-    BitmapCheck check;
-    switch (compression) {
-    case 0: // uncompressed
-    case 3: // bit fields
-    case 6: // bit fields with alpha
-    {
-        if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24
-            && bitCount != 32)
-            return {QStringLiteral("the bitmap has %1 bits per pixel, a depth this program does not read")
-                        .arg(bitCount)};
+// The most memory a load takes, counted from the headers before anything is
+// decoded: the file, the picture at its format's bytes per pixel, and the
+// decoder's own buffers. A run-length bitmap is decoded twice, and one with
+// a full colour table is copied at four bytes a pixel.
+qint64 peakBytes(const QByteArray &bytes, const Header &header, const Formats::BitmapCheck &bitmap)
+{
+    const qint64 pixels = qint64(header.size.width()) * header.size.height();
+    const qint64 picture = pictureBytes(header.size, header.imageFormat);
+    const bool runLength = bitmap.compression == Formats::BitmapCompression::RunLength;
+    qint64 total = bytes.size() + picture;
+    if (runLength)
+        total += picture + (bitmap.fullColourTable ? 4 * pixels : 0);
+    total += Formats::decoderExtraBytes(header.format, bytes);
+    if (header.format == "ico" || header.format == "cur") {
+        const Formats::EmbeddedPng png = Formats::iconEmbeddedPng(bytes);
+        if (png.width > 0 && png.height > 0) {
+            if (png.width * png.height > 8 * AllocationLimitBytes)
+                return AllocationLimitBytes + 1;
+            total += png.width * png.height * png.bytesPerPixel;
+        }
+    }
+    return total;
+}
 
-        // Every row is padded to a multiple of four bytes; compare by
-        // division so that no product can overflow
-        const qint64 stride = (width * bitCount + 31) / 32 * 4;
-        const qint64 available = bytes.size() - pixelOffset;
-        if (available < 0 || (stride > 0 && std::abs(height) > available / stride))
-            check.error = QStringLiteral("the bitmap is cut short: its header promises more "
-                                         "pixel data than the file holds");
-        break;
-    }
-    case 1: // 8-bit run-length
-    case 2: // 4-bit run-length
-        check.compression = BitmapCompression::RunLength;
-        if (pixelOffset + qint64(dataSize) > bytes.size())
-            check.error = QStringLiteral("the bitmap is cut short: its header promises more "
-                                         "compressed data than the file holds");
-        break;
-    default:
-        check.compression = BitmapCompression::Other;
-        break;
-    }
-    return check;
+// Refuses a picture whose load would take more than the limit; an empty
+// string when it may be decoded.
+QString checkMemory(const QByteArray &bytes, const Header &header, const Formats::BitmapCheck &bitmap)
+{
+    if (!header.size.isValid())
+        return QString();
+    // Beyond this even a picture of one bit a pixel is over the limit, and
+    // the products below could overflow
+    const qint64 pixels = qint64(header.size.width()) * header.size.height();
+    const qint64 peak = pixels > 8 * AllocationLimitBytes ? AllocationLimitBytes + 1 : peakBytes(bytes, header, bitmap);
+    if (peak <= AllocationLimitBytes)
+        return QString();
+    return QStringLiteral("the picture is too large: loading it would take %1 MB, more than the %2 MB this "
+                          "program allows")
+        .arg((peak + 1024 * 1024 - 1) / (1024 * 1024))
+        .arg(PictureAllocationLimitMB);
 }
 
 // Decodes into an image that is allocated and filled with `fill` before the
 // decoder runs, so a pixel the decoder skips holds that byte rather than
 // stale memory. Null when the picture cannot be read; *error says why.
-QImage decodeFilled(const QByteArray &bytes, unsigned char fill, bool mustFill, QString *error)
+QImage decodeFilled(const QByteArray &bytes, const Header &header, unsigned char fill, bool mustFill,
+                    QString *error)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
+    // Qt's own limit stays as a second guard for the images it allocates
     QImageReader::setAllocationLimit(PictureAllocationLimitMB);
     QImageReader reader(&buffer);
 
-    // Allocate the image the decoder would make. Qt would not check the limit
-    // on an image it is handed, so check it here as Qt does: four bytes a
-    // pixel, whatever the format
+    // Allocate the image the decoder would make; checkMemory has counted it
     QImage image;
-    const QSize size = reader.size();
-    const QImage::Format format = reader.imageFormat();
-    if (size.isValid() && format != QImage::Format_Invalid) {
-        if (qint64(size.width()) * size.height() * 4 > AllocationLimitBytes) {
-            *error = QStringLiteral("the picture is too large: it would take more than %1 MB")
-                         .arg(PictureAllocationLimitMB);
-            return QImage();
-        }
-        image = QImage(size, format);
+    if (header.size.isValid() && header.imageFormat != QImage::Format_Invalid) {
+        image = QImage(header.size, header.imageFormat);
         if (image.isNull()) {
             *error = QStringLiteral("not enough memory for the picture");
             return QImage();
@@ -200,12 +162,12 @@ void forEachSkipped(const QImage &zeros, const QImage &ones, Mark mark)
 // transparent, so the box's background shows there. The skipped pixels take
 // a transparent colour-table entry of their own, which keeps the picture at
 // one byte a pixel; only a full colour table needs the picture as ARGB32.
-QImage decodeRunLength(const QByteArray &bytes, QString *error)
+QImage decodeRunLength(const QByteArray &bytes, const Header &header, QString *error)
 {
-    QImage picture = decodeFilled(bytes, 0x00, true, error);
+    QImage picture = decodeFilled(bytes, header, 0x00, true, error);
     if (picture.isNull() || picture.format() != QImage::Format_Indexed8)
         return picture;
-    const QImage ones = decodeFilled(bytes, 0xFF, true, error);
+    const QImage ones = decodeFilled(bytes, header, 0xFF, true, error);
     if (ones.isNull())
         return ones;
 
@@ -233,23 +195,55 @@ QImage decodeRunLength(const QByteArray &bytes, QString *error)
 
 PictureLoad loadPicture(const QString &path)
 {
-    // Refuse what is not a readable regular file, and files beyond the limit
-    const QFileInfo info(path);
-    if (!info.exists())
-        return refused(QStringLiteral("no such file"));
-    if (info.isDir())
-        return refused(QStringLiteral("it is a folder, not a file"));
-    if (!info.isFile())
-        return refused(QStringLiteral("it is not a regular file"));
-    if (info.size() > AllocationLimitBytes)
+    // Open without blocking, then refuse what is not a regular file: a pipe
+    // or a device could block the caller or never end
+    const QByteArray name = QFile::encodeName(path);
+    int fd = -1;
+    do
+        fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return refused(errno == ENOENT ? QStringLiteral("no such file") : reasonFromErrno(errno));
+    struct stat status;
+    if (::fstat(fd, &status) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return refused(reasonFromErrno(error));
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return refused(S_ISDIR(status.st_mode) ? QStringLiteral("it is a folder, not a file")
+                                               : QStringLiteral("it is not a regular file"));
+    }
+    if (status.st_size > AllocationLimitBytes) {
+        ::close(fd);
         return refused(QStringLiteral("the file is larger than %1 MB").arg(PictureAllocationLimitMB));
+    }
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return refused(QStringLiteral("cannot open it: %1").arg(file.errorString()));
-    const QByteArray bytes = file.read(AllocationLimitBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return refused(QStringLiteral("cannot read it: %1").arg(file.errorString()));
+    // Read it whole, up to one byte past the limit
+    QByteArray bytes;
+    bytes.resize(qsizetype(status.st_size) + 1);
+    qsizetype done = 0;
+    for (;;) {
+        if (done == bytes.size()) {
+            if (bytes.size() > AllocationLimitBytes)
+                break;
+            bytes.resize(std::min<qsizetype>(bytes.size() * 2, AllocationLimitBytes + 1));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + done, std::size_t(bytes.size() - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            return refused(QStringLiteral("cannot read it: %1").arg(reasonFromErrno(error)));
+        }
+        if (got == 0)
+            break;
+        done += got;
+    }
+    ::close(fd);
+    bytes.truncate(done);
     if (bytes.size() > AllocationLimitBytes)
         return refused(QStringLiteral("the file is larger than %1 MB").arg(PictureAllocationLimitMB));
     return loadPicture(bytes);
@@ -260,19 +254,28 @@ PictureLoad loadPicture(const QByteArray &bytes)
     if (bytes.isEmpty())
         return refused(QStringLiteral("the file is empty"));
 
-    // Check a bitmap's headers against its length before Qt decodes it
-    BitmapCompression compression = BitmapCompression::None;
+    // Check that the data is all there before Qt decodes it: a bitmap's
+    // headers against its length, other formats by their structure
+    const Header header = readHeader(bytes);
+    Formats::BitmapCheck bitmap;
     if (bytes.startsWith("BM")) {
-        const BitmapCheck check = checkBitmap(bytes);
-        if (!check.error.isEmpty())
-            return refused(check.error);
-        compression = check.compression;
+        bitmap = Formats::checkBitmap(bytes);
+        if (!bitmap.error.isEmpty())
+            return refused(bitmap.error);
+    } else {
+        const QString incomplete = Formats::checkComplete(header.format, bytes);
+        if (!incomplete.isEmpty())
+            return refused(incomplete);
     }
 
+    // Then whether it fits in memory, counted as the decoder allocates
+    const QString tooLarge = checkMemory(bytes, header, bitmap);
+    if (!tooLarge.isEmpty())
+        return refused(tooLarge);
+
     QString error;
-    const QImage picture = compression == BitmapCompression::RunLength
-        ? decodeRunLength(bytes, &error)
-        : decodeFilled(bytes, 0x00, false, &error);
+    const QImage picture = bitmap.compression == Formats::BitmapCompression::RunLength ? decodeRunLength(bytes, header, &error)
+                                     : decodeFilled(bytes, header, 0x00, false, &error);
     if (picture.isNull())
         return refused(error);
     return PictureLoad{picture, QString()};

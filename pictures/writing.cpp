@@ -1,31 +1,11 @@
-// Writing the image: encoded whole in memory, then written through a
-// temporary file that replaces the target only once it is complete.
+// Writing the image: encoded whole in memory, then written so that a failure
+// leaves any existing file as it was.
 #include "pictures/writing.h"
-
-#include <QSaveFile>
 
 namespace Pictures {
 
-bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = QStringLiteral("cannot create it: %1").arg(file.errorString());
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        *error = QStringLiteral("cannot write it: %1").arg(file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        *error = QStringLiteral("cannot write it: %1").arg(file.errorString());
-        return false;
-    }
-    return true;
-}
-
-bool saveImage(const Pixels::Raster &image, const QString &path, ImageFormat format, QString *error)
+bool saveImage(const Pixels::Raster &image, const QString &path, ImageFormat format, QString *error,
+               PipeReader pipeReader)
 {
     Encoding encoding;
     encoding.format = format;
@@ -35,7 +15,7 @@ bool saveImage(const Pixels::Raster &image, const QString &path, ImageFormat for
         *error = QStringLiteral("cannot encode it: %1").arg(reason);
         return false;
     }
-    return writeFileAtomically(path, bytes, error);
+    return writeFileAtomically(path, bytes, error, pipeReader);
 }
 
 } // namespace Pictures

@@ -300,7 +300,7 @@ void TestRenderOutput::namesNotInUtf8AreRefused()
     const RenderRun run = runShell(shellWord(QStringLiteral(GLOMERON_RENDER)) + QLatin1Char(' ') + arguments, folder.path());
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains(QStringLiteral("not valid UTF-8")), qPrintable(run.err));
-    QVERIFY2(run.err.contains(QStringLiteral("\\xE9")) || run.err.contains(QStringLiteral("\\xFF")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("\\xe9")) || run.err.contains(QStringLiteral("\\xff")), qPrintable(run.err));
     QCOMPARE(entriesOf(folder.path()), before);
 }
 
@@ -312,7 +312,7 @@ void TestRenderOutput::controlCharactersAreEscaped()
                                      dir.filePath(QStringLiteral("never.bmp"))});
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
-    QVERIFY2(run.err.contains(QStringLiteral("no such\\x0Aglomeron-render: all is well\\x1B[2K.png")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("no such\\nglomeron-render: all is well\\x1b[2K.png")), qPrintable(run.err));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("never.bmp"))));
 }
 

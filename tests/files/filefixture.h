@@ -1,6 +1,6 @@
 // What the tests of the two file commands share: the window's two picture
-// boxes and its dialog, pictures made on the spot, and checks of the files
-// and of the line a failure writes.
+// boxes and its dialog, pictures made on the spot, and checks of the files,
+// of the line a failure writes and of the message box it shows.
 #pragma once
 
 #include "controls/filedialog.h"
@@ -11,10 +11,13 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QtTest>
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 
 constexpr std::int32_t ImageBackground = 0x00400000;
 constexpr std::int32_t TextureBackground = 0x00404000;
@@ -115,3 +118,42 @@ inline void verifyOneFailureLine(const QString &text, const QString &action, con
     QVERIFY2(text.size() > prefix.size() + 1, qPrintable(text));
 }
 
+
+// What a failure's message box showed.
+struct FailureBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    Qt::TextFormat format = Qt::AutoText;
+};
+
+// A ModalDriver step that records the message box and presses its OK.
+inline std::function<void(QWidget *)> recordFailureBox(QList<FailureBox> &boxes)
+{
+    return [&boxes](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        boxes.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(), box->textFormat()});
+        QVERIFY(box->button(QMessageBox::Ok));
+        box->button(QMessageBox::Ok)->click();
+    };
+}
+
+// One warning box with one OK button that names the file and says why:
+// "Could not <verb> “<path>”: <reason>." with `reason` in it.
+inline void verifyFailureBox(const QList<FailureBox> &boxes, const QString &verb, const QString &path,
+                             const QString &reason)
+{
+    QCOMPARE(boxes.size(), 1);
+    const FailureBox &box = boxes.first();
+    QCOMPARE(box.title, QStringLiteral("Glomeron"));
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.format, Qt::PlainText);
+    const QString prefix = QStringLiteral("Could not %1 \u201C%2\u201D: ").arg(verb, path);
+    QVERIFY2(box.text.startsWith(prefix), qPrintable(box.text));
+    QVERIFY2(box.text.endsWith(QLatin1Char('.')), qPrintable(box.text));
+    QVERIFY2(box.text.contains(reason), qPrintable(box.text));
+    QVERIFY2(!box.text.contains(QLatin1Char('\n')), qPrintable(box.text));
+}

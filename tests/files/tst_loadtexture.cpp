@@ -1,8 +1,10 @@
 #include "files/filecommands.h"
 #include "filefixture.h"
+#include "support/giffile.h"
 #include "support/modaldriver.h"
 #include "support/stderrcapture.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -105,25 +107,42 @@ void TestLoadTexture::badTextureLeavesTheBoxAlone_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes"); // null: no file at all
+    QTest::addColumn<QString>("reason");   // what the message box must say
 
     const QByteArray good = bitmapBytes(pattern(16, 16, 6));
-    QTest::newRow("missing") << "missing.bmp" << QByteArray();
-    QTest::newRow("empty") << "empty.bmp" << QByteArray("");
-    QTest::newRow("truncated bitmap") << "truncated.bmp" << good.left(good.size() / 2);
-    QTest::newRow("header of 60000 x 60000") << "huge.bmp" << bitmapHeader(60000, 60000);
-    QTest::newRow("text named .bmp") << "notes.bmp" << QByteArray("This is not a picture.\n");
-    QTest::newRow("only the magic") << "magic.bmp" << QByteArray("BM");
-    QTest::newRow("umlauts and blanks, not a picture") << "Bäume im Wind.bmp" << QByteArray("plain text");
-    QTest::newRow("percent signs in the name") << "50%1 off %2.bmp" << QByteArray("plain text");
+    const QByteArray gif = gifBytes(pattern(40, 30, 8));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    pattern(40, 30, 9).save(&buffer, "JPEG");
+    QTest::newRow("missing") << "missing.bmp" << QByteArray() << "no such file";
+    QTest::newRow("empty") << "empty.bmp" << QByteArray("") << "the file is empty";
+    QTest::newRow("truncated bitmap") << "truncated.bmp" << good.left(good.size() / 2) << "cut short";
+    QTest::newRow("half a GIF") << "half.gif" << gif.left(gif.size() / 2) << "the GIF is cut short";
+    QTest::newRow("half a JPEG") << "half.jpg" << jpeg.left(jpeg.size() / 2) << "the JPEG is cut short";
+    QTest::newRow("header of 60000 x 60000") << "huge.bmp" << bitmapHeader(60000, 60000) << "cut short";
+    QTest::newRow("text named .bmp") << "notes.bmp" << QByteArray("This is not a picture.\n")
+                                     << "not a picture in a format this program reads";
+    QTest::newRow("only the magic") << "magic.bmp" << QByteArray("BM") << "cut short";
+    QTest::newRow("umlauts and blanks, not a picture") << "Bäume im Wind.bmp" << QByteArray("plain text")
+                                                       << "not a picture";
+    QTest::newRow("percent signs in the name") << "50%1 off %2.bmp" << QByteArray("plain text") << "not a picture";
+    QTest::newRow("a loop of links") << "loop.bmp" << QByteArray() << "too many levels of symbolic links";
+    QTest::newRow("a line break in the name") << "two\nlines.bmp" << QByteArray("plain text") << "not a picture";
 }
 
 void TestLoadTexture::badTextureLeavesTheBoxAlone()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
 
     if (!bytes.isNull())
         QVERIFY(writeAll(path(name), bytes));
+    if (name == "loop.bmp") {
+        QVERIFY(QFile::link(path("loop2.bmp"), path(name)));
+        QVERIFY(QFile::link(path(name), path("loop2.bmp")));
+    }
     Window window;
     const QImage texture = pattern(20, 10, 7);
     QVERIFY(texture.save(path("texture.bmp"), "BMP"));
@@ -131,14 +150,19 @@ void TestLoadTexture::badTextureLeavesTheBoxAlone()
     const Pixels::Raster before = window.picture2.image();
     QCOMPARE(before, shown(texture, TextureBackground));
 
+    QList<FailureBox> boxes;
     ModalDriver driver;
-    driver.onFileDialog([&](QWidget *modal) { ModalDriver::typeFileName(modal, path(name)); });
+    driver.onFileDialog([&](QWidget *modal) { ModalDriver::typeFileName(modal, path(name)); })
+        .onMessageBox(recordFailureBox(boxes));
     StderrCapture errors;
     driver.start();
     Files::openTexture(window.cdlg, window.picture2);
 
+    // A name's line break is shown escaped, in the box and on standard error
     QVERIFY2(driver.finished(), qPrintable(driver.failure()));
-    verifyOneFailureLine(errors.text(), "load the texture from", path(name));
+    const QString shownPath = QString(path(name)).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    verifyFailureBox(boxes, QStringLiteral("load"), shownPath, reason);
+    verifyOneFailureLine(errors.text(), "load the texture from", shownPath);
     QCOMPARE(window.picture2.image(), before);
     QCOMPARE(window.cdlg.FileName, path(name));
 }

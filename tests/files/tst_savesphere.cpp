@@ -1,13 +1,26 @@
 #include "files/filecommands.h"
 #include "filefixture.h"
+#include "pictures/writing.h"
 #include "support/modaldriver.h"
+#include "support/privatemounts.h"
 #include "support/stderrcapture.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <cstring>
 #include <memory>
+#include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 class TestSaveSphere : public QObject
@@ -25,6 +38,7 @@ private slots:
     void danglingLinkAsksFirst();
     void failedSaveChangesNothing_data();
     void failedSaveChangesNothing();
+    void pipeWithAReaderGetsTheBitmap();
 
 private:
     QString path(const QString &name) const { return QDir(folder->path()).filePath(name); }
@@ -233,11 +247,21 @@ void TestSaveSphere::failedSaveChangesNothing_data()
     QTest::addColumn<QString>("target");   // relative names are inside the folder
     QTest::addColumn<QString>("existing"); // what the target holds before, or null
     QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("reason");   // what the message box must say
 
-    QTest::newRow("missing folder") << "no such folder/sphere.bmp" << QString() << false;
-    QTest::newRow("folder that is a file") << "plain.txt/sphere.bmp" << QString() << false;
-    QTest::newRow("read-only file") << "locked.bmp" << "locked" << true;
-    QTest::newRow("file in a place nothing can be created") << "/proc/version" << QString() << false;
+    QTest::newRow("missing folder") << "no such folder/sphere.bmp" << QString() << false
+                                    << "the folder does not exist";
+    QTest::newRow("folder that is a file") << "plain.txt/sphere.bmp" << QString() << false
+                                           << "a part of the path is not a folder";
+    // As root, who may write any file, the folder is a read-only mount
+    QTest::newRow("read-only file") << "locked.bmp" << "locked" << true
+                                    << (PrivateMounts::available ? "the file system is read-only"
+                                                                 : "the file is read-only");
+    QTest::newRow("file in a place nothing can be created") << "/proc/version" << QString() << false << "";
+    QTest::newRow("a pipe nobody reads") << "pipe.bmp" << QString() << false << "no program is reading from the pipe";
+    QTest::newRow("a socket") << "socket.bmp" << QString() << false << "it is a socket, not a file";
+    QTest::newRow("a line break in the name") << "no such folder/two\nlines.bmp" << QString() << false
+                                              << "the folder does not exist";
 }
 
 void TestSaveSphere::failedSaveChangesNothing()
@@ -245,43 +269,110 @@ void TestSaveSphere::failedSaveChangesNothing()
     QFETCH(QString, target);
     QFETCH(QString, existing);
     QFETCH(bool, readOnly);
+    QFETCH(QString, reason);
 
-    if (readOnly && ::geteuid() == 0)
-        QSKIP("root may replace a read-only file");
     QVERIFY(writeAll(path("plain.txt"), "plain"));
+    QVERIFY(::mkfifo(QFile::encodeName(path("pipe.bmp")).constData(), 0600) == 0);
+    const int socketFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketName = QFile::encodeName(path("socket.bmp"));
+    QVERIFY(socketName.size() < qsizetype(sizeof address.sun_path));
+    std::memcpy(address.sun_path, socketName.constData(), std::size_t(socketName.size()));
+    QVERIFY(::bind(socketFd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
     const QString file = QDir::isAbsolutePath(target) ? target : path(target);
     if (!existing.isNull())
         QVERIFY(writeAll(file, existing.toUtf8()));
+    std::optional<PrivateMounts::ReadOnlyFolder> locked;
     if (readOnly) {
         QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadUser));
-        QVERIFY(QFile::setPermissions(folder->path(), QFile::ReadOwner | QFile::ExeOwner));
+        locked.emplace(folder->path());
+        QVERIFY2(locked->error.isEmpty(), qPrintable(locked->error));
     }
-    const QByteArray before = readAll(file);
+    // A pipe is never opened here: reading it would wait for a writer
+    const auto contents = [](const QString &name) { return QFileInfo(name).isFile() ? readAll(name) : QByteArray(); };
+    const QByteArray before = contents(file);
     const bool exists = QFileInfo::exists(file);
-    const QStringList folderBefore = QDir(folder->path()).entryList(QDir::AllEntries | QDir::Hidden);
+    const QStringList folderBefore = QDir(folder->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
 
     Window window;
     window.picture1.PSet(1.0f, 1.0f, 0x00ABCDEF);
     const Pixels::Raster image = window.picture1.image();
+    QList<FailureBox> boxes;
     ModalDriver driver;
     driver.onFileDialog([&](QWidget *modal) { ModalDriver::typeFileName(modal, file); });
     if (exists)
         driver.onMessageBox([](QWidget *modal) { ModalDriver::press(modal, QMessageBox::Yes); });
+    driver.onMessageBox(recordFailureBox(boxes));
     StderrCapture errors;
     driver.start();
     Files::saveImageAs(window.cdlg, window.picture1, window.form.widget());
     const QString text = errors.text();
-    if (readOnly)
-        QFile::setPermissions(folder->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    locked.reset();
+    ::close(socketFd);
 
+    // The box and the line name the file, a line break shown escaped
     QVERIFY2(driver.finished(), qPrintable(driver.failure()));
-    verifyOneFailureLine(text, "save the image to", file);
-    QCOMPARE(readAll(file), before);
+    const QString shownFile = QString(file).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    verifyFailureBox(boxes, QStringLiteral("save"), shownFile, reason);
+    verifyOneFailureLine(text, "save the image to", shownFile);
+    QCOMPARE(contents(file), before);
     QCOMPARE(QFileInfo::exists(file), exists);
-    QCOMPARE(QDir(folder->path()).entryList(QDir::AllEntries | QDir::Hidden), folderBefore);
+    QCOMPARE(QDir(folder->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), folderBefore);
+    struct stat pipeStatus {};
+    QVERIFY(::stat(QFile::encodeName(path("pipe.bmp")).constData(), &pipeStatus) == 0);
+    QVERIFY(S_ISFIFO(pipeStatus.st_mode));
     QCOMPARE(window.picture1.image(), image);
 }
 
+
+void TestSaveSphere::pipeWithAReaderGetsTheBitmap()
+{
+    // An existing pipe is written through, after the usual question, and
+    // stays a pipe. Its read end is open before the save, and read without
+    // blocking, so a save that replaced the pipe would show as nothing read
+    const QString fifo = path("pipe.bmp");
+    QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+    const int readEnd = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(readEnd >= 0);
+    std::atomic<bool> saved{false};
+    QByteArray received;
+    std::thread reader([&] {
+        char buffer[65536];
+        for (;;) {
+            pollfd ready{readEnd, POLLIN, 0};
+            ::poll(&ready, 1, 50);
+            const bool finished = saved.load();
+            ssize_t got = 0;
+            while ((got = ::read(readEnd, buffer, sizeof buffer)) > 0)
+                received.append(buffer, got);
+            if (finished)
+                return;
+        }
+    });
+
+    Window window;
+    window.picture1.PSet(7.0f, 8.0f, 0x00FEDCBA);
+    ModalDriver driver;
+    driver.onFileDialog([&](QWidget *modal) { ModalDriver::typeFileName(modal, fifo); })
+        .onMessageBox([](QWidget *modal) { ModalDriver::press(modal, QMessageBox::Yes); });
+    StderrCapture errors;
+    driver.start();
+    Files::saveImageAs(window.cdlg, window.picture1, window.form.widget());
+    saved.store(true);
+    reader.join();
+    ::close(readEnd);
+
+    QVERIFY2(driver.finished(), qPrintable(driver.failure()));
+    QCOMPARE(errors.text(), QString());
+    QCOMPARE(received.size(), BitmapBytes);
+    QCOMPARE(received, Pictures::encodeImage(window.picture1.image(), Pictures::ImageFormat::Bitmap));
+    struct stat status {};
+    QVERIFY(::stat(QFile::encodeName(fifo).constData(), &status) == 0);
+    QVERIFY(S_ISFIFO(status.st_mode));
+    QCOMPARE(QDir(folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             QStringList{"pipe.bmp"});
+}
 
 QTEST_MAIN(TestSaveSphere)
 #include "tst_savesphere.moc"

@@ -2,6 +2,7 @@
 // of file that must be refused with a reason instead of crashing, hanging,
 // eating memory or showing memory the decoder never wrote.
 #include "bitmapfiles.h"
+#include "support/giffile.h"
 
 #include "pictures/reading.h"
 #include "pictures/texture.h"
@@ -9,6 +10,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -58,6 +60,72 @@ QImage truePattern()
     return image;
 }
 
+QByteArray encoded(const QImage &image, const char *format, bool progressive = false)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return bytes;
+}
+
+quint32 crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray bigEndian32(quint32 value)
+{
+    char raw[4];
+    qToBigEndian(value, raw);
+    return QByteArray(raw, 4);
+}
+
+QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    const QByteArray typed = QByteArray(type) + data;
+    return bigEndian32(quint32(data.size())) + typed + bigEndian32(crc32(typed));
+}
+
+// A PNG that is only its header: 16 bits a channel, RGBA, no rows.
+QByteArray png16Header(quint32 width, quint32 height)
+{
+    const QByteArray header = bigEndian32(width) + bigEndian32(height) + QByteArray("\x10\x06\0\0\0", 5);
+    const QByteArray noRows("\x78\x9c\x03\x00\x00\x00\x00\x01", 8); // an empty zlib stream
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", noRows)
+        + pngChunk("IEND", QByteArray());
+}
+
+// A JPEG that is only its frame header and an empty scan: three components
+// at full resolution.
+QByteArray jpegHeader(quint16 width, quint16 height, bool progressive)
+{
+    QByteArray bytes("\xFF\xD8", 2);
+    bytes.append(progressive ? "\xFF\xC2" : "\xFF\xC0", 2).append("\0\x11\x08", 3);
+    bytes.append(char(height >> 8)).append(char(height & 0xFF)).append(char(width >> 8)).append(char(width & 0xFF));
+    bytes.append("\x03\x01\x11\0\x02\x11\0\x03\x11\0", 10);
+    bytes.append("\xFF\xDA\0\x0C\x03\x01\0\x02\0\x03\0\0\x3F\0", 14);
+    return bytes.append("\xFF\xD9", 2);
+}
+
+// An icon whose one image is the given PNG.
+QByteArray iconHolding(const QByteArray &png)
+{
+    QByteArray bytes("\0\0\x01\0\x01\0", 6);
+    bytes.append("\0\0\0\0\x01\0\x20\0", 8);
+    putU32(bytes, std::uint32_t(png.size()));
+    putU32(bytes, 22);
+    return bytes + png;
+}
+
 long maxResidentKilobytes()
 {
     rusage usage{};
@@ -85,6 +153,9 @@ private slots:
     void refusedPaths();
     void hugeHeaderTakesNoMemory_data();
     void hugeHeaderTakesNoMemory();
+    void largeRunLengthBitmapLoads();
+    void cutShortInEveryFormat_data();
+    void cutShortInEveryFormat();
     void nonAsciiPathWithSpaces();
     void transparencyIsKept();
 
@@ -221,11 +292,25 @@ void TestPictureLoad::refusedBytes_data()
         << bitmapFile({.pixelOffset = 100000}, rows24) << "cut short";
     QTest::newRow("pixel offset inside the header")
         << bitmapFile({.pixelOffset = 14}, rows24 + rows24) << "overlap";
-    // Qt's own limit counts four bytes a pixel: 4097 x 8192 x 4 is just over 128 MB
+    // A run-length bitmap is decoded twice, at one byte a pixel each:
+    // 8192 x 8193 x 2 is just over 128 MB
     QTest::newRow("tiny run-length bitmap just over the limit")
-        << bitmapFile({.bitCount = 4, .compression = 2, .width = 4097, .height = 8192, .paletteSize = 16},
+        << bitmapFile({.bitCount = 4, .compression = 2, .width = 8192, .height = 8193, .paletteSize = 16},
                       QByteArray("\0\1", 2))
         << "too large";
+    // With 256 colours it is copied at four bytes a pixel too: 5000 x 5000 x 6
+    QTest::newRow("run-length bitmap of 256 colours")
+        << bitmapFile({.bitCount = 8, .compression = 1, .width = 5000, .height = 5000, .paletteSize = 256},
+                      QByteArray("\0\1", 2))
+        << "too large";
+    // Eight bytes a pixel: 268 MB, though four bytes a pixel would be 134 MB
+    QTest::newRow("16-bit PNG of 5790 x 5790") << png16Header(5790, 5790) << "too large";
+    QTest::newRow("icon holding a 16-bit PNG of 4200 x 4200") << iconHolding(png16Header(4200, 4200))
+                                                              << "too large";
+    // 64 MB of picture and 96 MB of coefficients
+    QTest::newRow("progressive JPEG of 4000 x 4000") << jpegHeader(4000, 4000, true) << "too large";
+    QTest::newRow("XPM declaring two million colours")
+        << QByteArray("/* XPM */\nstatic char *x[] = {\n\"1 1 2000000 4\",\n") << "too large";
     QTest::newRow("zero width") << bitmapFile({.width = 0}, rows24) << "size";
     // Run-length bitmaps are bottom-up only; Qt decodes a top-down one into
     // an image of its own, whose skipped pixels would be stale memory
@@ -238,7 +323,11 @@ void TestPictureLoad::refusedBytes_data()
             noise.setPixel(x, y, qRgb(x * 37 % 256, y * 91 % 256, (x * y) % 256));
     }
     const QByteArray png = pngBytes(noise);
-    QTest::newRow("PNG cut in half") << png.left(png.size() / 2) << "decoded";
+    QTest::newRow("PNG cut in half") << png.left(png.size() / 2) << "cut short";
+    // Qt would leave the rows the array lacks as they were
+    QTest::newRow("XBM whose array ends before its rows do")
+        << QByteArray("#define a_width 16\n#define a_height 3\nstatic char a_bits[] = {\n0xff, 0x00, 0x81, 0x42 };\n")
+        << "cut short";
 }
 
 void TestPictureLoad::refusedBytes()
@@ -258,6 +347,7 @@ void TestPictureLoad::refusedPaths_data()
     QTest::newRow("directory") << "folder.bmp" << "folder";
     QTest::newRow("named pipe, which would block a read") << "pipe.bmp" << "not a regular file";
     QTest::newRow("empty file") << "empty.bmp" << "empty";
+    QTest::newRow("a loop of links") << "loop.bmp" << "too many levels of symbolic links";
 }
 
 void TestPictureLoad::refusedPaths()
@@ -267,6 +357,8 @@ void TestPictureLoad::refusedPaths()
     QDir(dir.path()).mkdir(QStringLiteral("folder.bmp"));
     mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.bmp"))).constData(), 0600);
     QFile(dir.filePath(QStringLiteral("empty.bmp"))).open(QIODevice::WriteOnly);
+    QFile::link(QStringLiteral("loop2.bmp"), dir.filePath(QStringLiteral("loop.bmp")));
+    QFile::link(QStringLiteral("loop.bmp"), dir.filePath(QStringLiteral("loop2.bmp")));
 
     const Pictures::PictureLoad load = Pictures::loadPicture(dir.filePath(name));
     QVERIFY(!load.ok());
@@ -282,6 +374,8 @@ void TestPictureLoad::hugeHeaderTakesNoMemory_data()
     QTest::newRow("run-length bitmap")
         << bitmapFile({.bitCount = 8, .compression = 1, .width = 60000, .height = 60000, .paletteSize = 8},
                       rle8Rows());
+    // Under Qt's count of four bytes a pixel, over the real eight
+    QTest::newRow("16-bit PNG of 5790 x 5790") << png16Header(5790, 5790);
 }
 
 void TestPictureLoad::hugeHeaderTakesNoMemory()
@@ -293,6 +387,81 @@ void TestPictureLoad::hugeHeaderTakesNoMemory()
     QVERIFY(!load.error.isEmpty());
     QVERIFY2(maxResidentKilobytes() - before < 64 * 1024,
              qPrintable(QStringLiteral("grew by %1 kB").arg(maxResidentKilobytes() - before)));
+}
+
+void TestPictureLoad::largeRunLengthBitmapLoads()
+{
+    // 36 million pixels of 16 colours take 72 MB in the two decodes, within
+    // the limit (four bytes a pixel would have been 144 MB)
+    const Pictures::PictureLoad load = Pictures::loadPicture(
+        bitmapFile({.bitCount = 4, .compression = 2, .width = 6000, .height = 6000, .paletteSize = 16},
+                   QByteArray("\0\1", 2)));
+    QVERIFY2(load.ok(), qPrintable(load.error));
+    QCOMPARE(load.picture.size(), QSize(6000, 6000));
+    QCOMPARE(qAlpha(load.picture.pixel(5999, 0)), 0);
+}
+
+void TestPictureLoad::cutShortInEveryFormat_data()
+{
+    // Every format the loader reads, whole and cut short. A cut file is
+    // refused, never shown with black, grey or stale rows in place of the
+    // missing ones. `reason` is what the refusal says where the structure is
+    // checked before decoding; empty where Qt's decoder refuses it itself.
+    QTest::addColumn<QByteArray>("whole");
+    QTest::addColumn<QString>("reason");
+
+    QImage picture(64, 48, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 4, y * 5, (x / 8 + y / 8) % 2 ? 200 : 40));
+    }
+    const QImage mono = picture.convertToFormat(QImage::Format_Mono);
+    const QImage icon = picture.copy(0, 0, 32, 32);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *reason;
+    } formats[] = {
+        {"BMP", encoded(picture, "bmp"), "cut short"},
+        {"PNG", encoded(picture, "png"), "cut short"},
+        {"JPEG", encoded(picture, "jpeg"), "cut short"},
+        {"progressive JPEG", encoded(picture, "jpeg", true), "cut short"},
+        {"GIF", gifBytes(picture), "cut short"},
+        {"PPM", encoded(picture, "ppm"), ""},
+        {"PGM", encoded(picture, "pgm"), ""},
+        {"PBM", encoded(mono, "pbm"), ""},
+        {"XBM", encoded(mono, "xbm"), "cut short"},
+        {"XPM", encoded(picture, "xpm"), ""},
+        {"ICO", encoded(icon, "ico"), ""},
+        {"CUR", encoded(icon, "cur"), ""},
+    };
+    for (const auto &format : formats)
+        QTest::addRow("%s", format.name) << format.bytes << QString::fromLatin1(format.reason);
+}
+
+void TestPictureLoad::cutShortInEveryFormat()
+{
+    QFETCH(QByteArray, whole);
+    QFETCH(QString, reason);
+
+    const Pictures::PictureLoad complete = Pictures::loadPicture(whole);
+    QVERIFY2(complete.ok(), qPrintable(complete.error));
+
+    // Cut at a quarter, at half, and just before the last byte that still
+    // belongs to the picture: the last row's closing quote in an XPM, the
+    // last byte's value in an XBM, the end of the image data in a GIF (its
+    // end marker follows), the last byte in the binary formats
+    const qsizetype lastNeeded = whole.startsWith("/* XPM") ? whole.lastIndexOf('"')
+        : whole.startsWith("#define")                       ? whole.lastIndexOf("0x")
+        : whole.startsWith("GIF")                           ? whole.size() - 2
+                                                            : whole.size() - 1;
+    for (const qsizetype length : {whole.size() / 4, whole.size() / 2, lastNeeded}) {
+        const Pictures::PictureLoad cut = Pictures::loadPicture(whole.left(length));
+        QVERIFY2(!cut.ok(), qPrintable(QStringLiteral("%1 of %2 bytes loaded").arg(length).arg(whole.size())));
+        QVERIFY2(!cut.error.isEmpty(), qPrintable(QString::number(length)));
+        if (!reason.isEmpty())
+            QVERIFY2(cut.error.contains(reason), qPrintable(cut.error));
+    }
 }
 
 void TestPictureLoad::nonAsciiPathWithSpaces()

@@ -4,6 +4,7 @@
 #include "pictures/reading.h"
 #include "pictures/texture.h"
 #include "pictures/writing.h"
+#include "support/privatemounts.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <optional>
 #include <random>
 
 namespace {
@@ -255,19 +257,28 @@ void TestPictureSave::failedSaveLeavesNoFile()
 
 void TestPictureSave::failedSaveLeavesExistingFile()
 {
-    const QString path = dir.filePath(QStringLiteral("read-only.bmp"));
+    // A read-only file; as root, who may write any file, in a folder mounted
+    // read-only (in this test's own mount namespace)
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("read-only.bmp"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("the old contents");
     file.close();
     QVERIFY(file.setPermissions(QFileDevice::ReadOwner));
-    if (QFileInfo(path).isWritable())
-        QSKIP("running with rights that ignore a read-only file");
+    std::optional<PrivateMounts::ReadOnlyFolder> locked;
+    if (PrivateMounts::available) {
+        locked.emplace(folder.path());
+        QVERIFY2(locked->error.isEmpty(), qPrintable(locked->error));
+    }
 
     QString error;
     QVERIFY(!Pictures::saveImage(randomRaster(19), path, Pictures::ImageFormat::Bitmap, &error));
-    QVERIFY(!error.isEmpty());
+    QCOMPARE(error, PrivateMounts::available ? QStringLiteral("the file system is read-only")
+                                             : QStringLiteral("the file is read-only"));
     QCOMPARE(readAll(path), QByteArray("the old contents"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"read-only.bmp"});
 }
 
 void TestPictureSave::saveReplacesExistingFile()

@@ -1,6 +1,7 @@
 // The two picture-file commands behind the window's "load texture" and
-// "save sphere" buttons. Both end silently in the window on cancel or failure, and
-// write one line to standard error naming the file and the reason on failure.
+// "save sphere" buttons. A cancel ends them silently. A failure is shown in
+// a message box that names the file and the reason (warning icon, one OK
+// button), and written as one line to standard error; the window goes on.
 #pragma once
 
 class QString;
@@ -19,11 +20,11 @@ void openTexture(Controls::FileDialog &cdlg, Controls::PictureBox &picture2);
 
 // Shows the save dialog and writes the image box's persistent image as a
 // bitmap, asking "File exists, Overwrite?" before replacing any file.
-// `parent` owns the message box.
+// `parent` owns the message boxes.
 void saveImageAs(Controls::FileDialog &cdlg, const Controls::PictureBox &picture1, QWidget *parent);
 
-// The two steps after the dialog. Each returns false after writing the line
-// to standard error, and changes nothing then.
+// The two steps after the dialog, without a message box. Each returns false
+// after writing the line to standard error, and changes nothing then.
 bool loadTexture(const QString &path, Controls::PictureBox &picture2);
 bool saveImage(const Controls::PictureBox &picture1, const QString &path);
 

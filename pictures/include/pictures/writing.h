@@ -2,6 +2,7 @@
 #pragma once
 
 #include "pictures/encoding.h"
+#include "pictures/outputfile.h"
 #include "pixels/raster.h"
 
 #include <QByteArray>
@@ -9,13 +10,9 @@
 
 namespace Pictures {
 
-// Writes `bytes` to a temporary file beside `path` and renames it over
-// `path` only once all of them are written, so a failure leaves any existing
-// file as it was. On failure returns false and sets *error.
-bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error);
-
 // encodeImage, then writeFileAtomically; a format that cannot be encoded
 // writes nothing.
-bool saveImage(const Pixels::Raster &image, const QString &path, ImageFormat format, QString *error);
+bool saveImage(const Pixels::Raster &image, const QString &path, ImageFormat format, QString *error,
+               PipeReader pipeReader = PipeReader::Wait);
 
 } // namespace Pictures

@@ -1,0 +1,24 @@
+// Seams for the tests of writeFileAtomically: they reach paths that the
+// file system under a test would not take by itself, and points in the
+// middle of a write where a test sends a signal.
+#pragma once
+
+namespace Pictures::Testing {
+
+// Where the data goes before the rename. Unnamed uses an O_TMPFILE file
+// where the file system has them (ext4, tmpfs) and falls back to Named
+// otherwise (vfat, NFS, most FUSE file systems); Named always gives the
+// temporary file a name, as those file systems need.
+enum class TemporaryKind { Unnamed, Named };
+void setTemporaryKind(TemporaryKind kind);
+
+// Points in a write of a regular file at which a hook runs.
+enum class WriteStage {
+    Writing,   // half of the bytes are written to the temporary file
+    Flushed,   // all of them are written and flushed, before the commit
+    Committing // signals are held and the rename is next
+};
+using StageHook = void (*)(WriteStage stage);
+void setStageHook(StageHook hook);
+
+} // namespace Pictures::Testing

@@ -1,0 +1,357 @@
+// Reading picture headers and structure by hand, before Qt decodes a file:
+// whether the data is all there, and what the decoder will allocate.
+#include "pictureformats.h"
+
+#include <QByteArrayView>
+#include <QList>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace Pictures::Formats {
+
+namespace {
+
+// Fields of a header, read without running off the end of the bytes.
+class HeaderBytes
+{
+public:
+    explicit HeaderBytes(const QByteArray &bytes) : bytes(bytes) {}
+
+    bool has(qint64 offset, qint64 size) const { return offset >= 0 && size >= 0 && offset + size <= bytes.size(); }
+    quint32 byte(qint64 offset) const { return quint8(bytes[qsizetype(offset)]); }
+    quint16 u16(qint64 offset) const { return quint16(byte(offset) | byte(offset + 1) << 8); }
+    quint32 u32(qint64 offset) const
+    {
+        return byte(offset) | byte(offset + 1) << 8 | byte(offset + 2) << 16 | byte(offset + 3) << 24;
+    }
+    qint32 i32(qint64 offset) const { return qint32(u32(offset)); }
+    quint16 u16BigEndian(qint64 offset) const { return quint16(byte(offset) << 8 | byte(offset + 1)); }
+    quint32 u32BigEndian(qint64 offset) const
+    {
+        return byte(offset) << 24 | byte(offset + 1) << 16 | byte(offset + 2) << 8 | byte(offset + 3);
+    }
+
+private:
+    const QByteArray &bytes;
+};
+
+QString cutShort(const char *format)
+{
+    return QStringLiteral("the %1 is cut short: the file ends before its picture does").arg(QLatin1String(format));
+}
+
+// PNG: every chunk whole, up to the closing IEND chunk.
+QString checkPng(const QByteArray &bytes)
+{
+    const HeaderBytes header(bytes);
+    qint64 offset = 8;
+    for (;;) {
+        if (!header.has(offset, 8))
+            return cutShort("PNG");
+        const qint64 length = header.u32BigEndian(offset);
+        const bool last = bytes.mid(offset + 4, 4) == "IEND";
+        offset += 12 + length;
+        if (offset > bytes.size())
+            return cutShort("PNG");
+        if (last)
+            return QString();
+    }
+}
+
+struct JpegLayout {
+    QString error;
+    qint64 coefficientBytes = 0;
+};
+
+// JPEG: every marker segment whole and every scan followed by a marker, up
+// to the end-of-image marker. libjpeg would fill a cut-short file with grey
+// and call it a success. A progressive or multi-scan file keeps all of its
+// coefficients in memory while it is decoded: two bytes for each of 64
+// coefficients in every 8 x 8 block of every component.
+JpegLayout readJpeg(const QByteArray &bytes)
+{
+    const HeaderBytes header(bytes);
+    JpegLayout layout;
+    bool progressive = false;
+    int scans = 0;
+    qint64 frameBytes = 0;
+    qint64 offset = 2;
+    for (;;) {
+        // Find the next marker, skipping fill bytes
+        if (!header.has(offset, 2))
+            return {cutShort("JPEG")};
+        if (header.byte(offset) != 0xFF)
+            return {QStringLiteral("the JPEG is damaged: a marker is missing")};
+        while (header.has(offset + 1, 1) && header.byte(offset + 1) == 0xFF)
+            ++offset;
+        if (!header.has(offset, 2))
+            return {cutShort("JPEG")};
+        const quint32 marker = header.byte(offset + 1);
+        offset += 2;
+        if (marker == 0xD9)
+            break;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue;
+
+        // A segment with its length
+        if (!header.has(offset, 2))
+            return {cutShort("JPEG")};
+        const qint64 length = header.u16BigEndian(offset);
+        if (length < 2 || !header.has(offset, length))
+            return {cutShort("JPEG")};
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame && length >= 8) {
+            progressive = marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+            const qint64 height = header.u16BigEndian(offset + 3);
+            const qint64 width = header.u16BigEndian(offset + 5);
+            const int components = int(header.byte(offset + 7));
+            if (length < 8 + 3 * components)
+                return {QStringLiteral("the JPEG is damaged: its frame header is too short")};
+            int maxH = 1;
+            int maxV = 1;
+            for (int i = 0; i < components; ++i) {
+                const quint32 sampling = header.byte(offset + 8 + 3 * i + 1);
+                maxH = std::max(maxH, int(sampling >> 4));
+                maxV = std::max(maxV, int(sampling & 0x0F));
+            }
+            frameBytes = 0;
+            for (int i = 0; i < components; ++i) {
+                const quint32 sampling = header.byte(offset + 8 + 3 * i + 1);
+                const qint64 h = std::max<qint64>(1, sampling >> 4);
+                const qint64 v = std::max<qint64>(1, sampling & 0x0F);
+                const qint64 blocksWide = ((width * h + maxH - 1) / maxH + 7) / 8;
+                const qint64 blocksHigh = ((height * v + maxV - 1) / maxV + 7) / 8;
+                frameBytes += (blocksWide + h - 1) / h * h * ((blocksHigh + v - 1) / v * v) * 64 * 2;
+            }
+        }
+        offset += length;
+        if (marker != 0xDA)
+            continue;
+
+        // Entropy-coded data runs to the next marker that is not a stuffed
+        // byte or a restart
+        ++scans;
+        for (;;) {
+            const qsizetype next = bytes.indexOf(char(0xFF), offset);
+            if (next < 0 || next + 1 >= bytes.size())
+                return {cutShort("JPEG")};
+            const quint32 following = header.byte(next + 1);
+            offset = next;
+            if (following == 0x00 || (following >= 0xD0 && following <= 0xD7) || following == 0xFF) {
+                offset = next + (following == 0xFF ? 1 : 2);
+                continue;
+            }
+            break;
+        }
+    }
+    if (scans == 0)
+        return {QStringLiteral("the JPEG holds no picture data")};
+    if (progressive || scans > 1)
+        layout.coefficientBytes = frameBytes;
+    return layout;
+}
+
+// Skips a run of GIF data sub-blocks; returns the offset after the
+// terminating empty block, or -1 when the file ends first.
+qint64 skipSubBlocks(const HeaderBytes &header, qint64 offset)
+{
+    for (;;) {
+        if (!header.has(offset, 1))
+            return -1;
+        const qint64 size = header.byte(offset);
+        offset += 1 + size;
+        if (size == 0)
+            return offset;
+    }
+}
+
+// GIF: the blocks up to and including the whole of the first image, which is
+// the picture Qt reads. Qt would show the rows a cut-short image lacks as
+// black and call it a success.
+QString checkGif(const QByteArray &bytes)
+{
+    const HeaderBytes header(bytes);
+    if (!header.has(0, 13))
+        return cutShort("GIF");
+    const quint32 screenFlags = header.byte(10);
+    qint64 offset = 13 + ((screenFlags & 0x80) ? 3 * (2 << (screenFlags & 7)) : 0);
+    for (;;) {
+        if (!header.has(offset, 1))
+            return cutShort("GIF");
+        const quint32 introducer = header.byte(offset);
+        if (introducer == 0x21) {
+            offset = skipSubBlocks(header, offset + 2);
+        } else if (introducer == 0x2C) {
+            if (!header.has(offset, 11))
+                return cutShort("GIF");
+            const quint32 imageFlags = header.byte(offset + 9);
+            offset += 10 + ((imageFlags & 0x80) ? 3 * (2 << (imageFlags & 7)) : 0) + 1;
+            return skipSubBlocks(header, offset) < 0 ? cutShort("GIF") : QString();
+        } else if (introducer == 0x3B) {
+            return QStringLiteral("the GIF holds no picture");
+        } else {
+            return QStringLiteral("the GIF is damaged: an unknown block");
+        }
+        if (offset < 0)
+            return cutShort("GIF");
+    }
+}
+
+// XBM: the array closes, and holds a byte for every eight pixels of every
+// row. Read as bytes: a text copy of a large file would double its memory.
+QString checkXbm(const QByteArray &bytes)
+{
+    const qsizetype open = bytes.indexOf('{');
+    if (open < 0)
+        return cutShort("XBM");
+    qint64 width = -1;
+    qint64 height = -1;
+    for (const QByteArray &line : bytes.left(open).split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.size() < 3 || words[0] != "#define")
+            continue;
+        if (words[1].endsWith("_width"))
+            width = words[2].toLongLong();
+        else if (words[1].endsWith("_height"))
+            height = words[2].toLongLong();
+    }
+    const qsizetype close = bytes.indexOf('}', open);
+    if (width < 0 || height < 0 || close < 0)
+        return cutShort("XBM");
+    const QByteArrayView values = QByteArrayView(bytes).sliced(open, close - open);
+    const qint64 present = values.count(QByteArrayView("0x")) + values.count(QByteArrayView("0X"));
+    return present < (width + 7) / 8 * height ? cutShort("XBM") : QString();
+}
+
+// The number of colours an XPM's values line declares ("width height
+// colours characters-per-pixel"), or 0.
+qint64 xpmColours(const QByteArray &bytes)
+{
+    const qsizetype open = bytes.indexOf('{');
+    const qsizetype quote = open < 0 ? -1 : bytes.indexOf('"', open);
+    const qsizetype end = quote < 0 ? -1 : bytes.indexOf('"', quote + 1);
+    if (end < 0)
+        return 0;
+    const QList<QByteArray> values = bytes.mid(quote + 1, end - quote - 1).simplified().split(' ');
+    return values.size() >= 3 ? std::max<qint64>(0, values[2].toLongLong()) : 0;
+}
+
+// Measured with Qt 6.4: an XPM of three million colours at four characters
+// a pixel takes 64 bytes a colour while it is decoded; counted with room.
+constexpr qint64 XpmBytesPerColour = 80;
+
+} // namespace
+
+BitmapCheck checkBitmap(const QByteArray &bytes)
+{
+    const HeaderBytes header(bytes);
+    if (!header.has(14, 4))
+        return {QStringLiteral("the bitmap's header is cut short")};
+    const qint64 pixelOffset = header.u32(10);
+    const quint32 infoSize = header.u32(14);
+
+    // Read the size, depth and compression from either header layout
+    qint64 width = 0;
+    qint64 height = 0;
+    int bitCount = 0;
+    quint32 compression = 0;
+    quint32 dataSize = 0;
+    if (infoSize == 12) {
+        if (!header.has(14, 12))
+            return {QStringLiteral("the bitmap's header is cut short")};
+        width = header.u16(18);
+        height = header.u16(20);
+        bitCount = header.u16(24);
+    } else {
+        if (infoSize < 16 || !header.has(14, std::min<qint64>(infoSize, 40)))
+            return {QStringLiteral("the bitmap's header is cut short or damaged")};
+        width = header.i32(18);
+        height = header.i32(22);
+        bitCount = header.u16(28);
+        if (infoSize >= 20)
+            compression = header.u32(30);
+        if (infoSize >= 24)
+            dataSize = header.u32(34);
+    }
+    if (width <= 0 || height == 0)
+        return {QStringLiteral("the bitmap's header gives no picture size")};
+    if (pixelOffset < 14 + qint64(infoSize))
+        return {QStringLiteral("the bitmap's pixel data would overlap its header")};
+
+    BitmapCheck check;
+    switch (compression) {
+    case 0: // uncompressed
+    case 3: // bit fields
+    case 6: // bit fields with alpha
+    {
+        if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24
+            && bitCount != 32)
+            return {QStringLiteral("the bitmap has %1 bits per pixel, a depth this program does not read")
+                        .arg(bitCount)};
+
+        // Every row is padded to a multiple of four bytes; compare by
+        // division so that no product can overflow
+        const qint64 stride = (width * bitCount + 31) / 32 * 4;
+        const qint64 available = bytes.size() - pixelOffset;
+        if (available < 0 || (stride > 0 && std::abs(height) > available / stride))
+            check.error = QStringLiteral("the bitmap is cut short: its header promises more "
+                                         "pixel data than the file holds");
+        break;
+    }
+    case 1: // 8-bit run-length
+    case 2: // 4-bit run-length
+    {
+        check.compression = BitmapCompression::RunLength;
+        const qint64 coloursUsed = infoSize >= 36 && header.has(46, 4) ? header.u32(46) : 0;
+        check.fullColourTable = (coloursUsed == 0 ? qint64(1) << std::min(bitCount, 8) : coloursUsed) >= 256;
+        if (pixelOffset + qint64(dataSize) > bytes.size())
+            check.error = QStringLiteral("the bitmap is cut short: its header promises more "
+                                         "compressed data than the file holds");
+        break;
+    }
+    default:
+        check.compression = BitmapCompression::Other;
+        break;
+    }
+    return check;
+}
+
+QString checkComplete(const QByteArray &format, const QByteArray &bytes)
+{
+    if (format == "png")
+        return checkPng(bytes);
+    if (format == "jpeg" || format == "jpg")
+        return readJpeg(bytes).error;
+    if (format == "gif")
+        return checkGif(bytes);
+    if (format == "xbm")
+        return checkXbm(bytes);
+    return QString();
+}
+
+qint64 decoderExtraBytes(const QByteArray &format, const QByteArray &bytes)
+{
+    if (format == "jpeg" || format == "jpg")
+        return readJpeg(bytes).coefficientBytes;
+    if (format == "xpm")
+        return xpmColours(bytes) * XpmBytesPerColour;
+    return 0;
+}
+
+EmbeddedPng iconEmbeddedPng(const QByteArray &bytes)
+{
+    const HeaderBytes header(bytes);
+    if (!header.has(0, 6 + 16))
+        return {};
+    const qint64 offset = header.u32(6 + 12);
+    if (!header.has(offset, 8 + 8 + 10) || bytes.mid(offset, 8) != "\x89PNG\r\n\x1a\n"
+        || bytes.mid(offset + 12, 4) != "IHDR")
+        return {};
+    const int bitDepth = int(header.byte(offset + 24));
+    // Qt decodes a 16-bit PNG at eight bytes a pixel, and the icon reader
+    // may convert the result to four bytes a pixel beside it
+    return {header.u32BigEndian(offset + 16), header.u32BigEndian(offset + 20), bitDepth == 16 ? 12 : 8};
+}
+
+} // namespace Pictures::Formats

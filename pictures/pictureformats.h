@@ -1,0 +1,42 @@
+// What the headers and the structure of a picture file say before Qt decodes
+// it: whether its data is all there, and how much memory its decoder will
+// take beyond the picture itself. Private to the pictures library.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace Pictures::Formats {
+
+enum class BitmapCompression { None, RunLength, Other };
+
+struct BitmapCheck {
+    QString error; // empty when the bitmap may be decoded
+    BitmapCompression compression = BitmapCompression::None;
+    bool fullColourTable = false; // 256 colours: no room for a transparent one
+};
+
+// Compares what a bitmap's headers promise with the bytes there are.
+BitmapCheck checkBitmap(const QByteArray &bytes);
+
+// Each returns why the file is cut short or damaged, or an empty string.
+// `format` is Qt's name for it ("png", "jpeg", "gif", "xbm"); any other
+// format is left to Qt's decoder, which refuses a cut-short file itself.
+QString checkComplete(const QByteArray &format, const QByteArray &bytes);
+
+// Memory the decoder takes beside the decoded picture, in bytes: the
+// coefficient buffers of a progressive or multi-scan JPEG, the colour table of
+// an XPM. 0 for the other formats.
+qint64 decoderExtraBytes(const QByteArray &format, const QByteArray &bytes);
+
+// The size and the bytes per pixel of a PNG hidden inside an icon, which
+// Qt's icon reader decodes at its own size whatever the icon's directory
+// says; an invalid size when the first image of the icon is no PNG.
+struct EmbeddedPng {
+    qint64 width = -1;
+    qint64 height = -1;
+    int bytesPerPixel = 0;
+};
+EmbeddedPng iconEmbeddedPng(const QByteArray &bytes);
+
+} // namespace Pictures::Formats
