@@ -138,47 +138,55 @@ void SphereView::traceOrthographic(int x, PixelGeometry *column) const
     // The ray of column x starts at (a, b, -1) and runs along (0, 0, 1)
     const float rayX = static_cast<float>(planeCoordinate(x));
     const double rayXSquared = double(rayX) * double(rayX);
-    std::int32_t textureColumn = -2;
 
-    for (int y = 0; y < ImageSize; ++y) {
-        // A = 1, B = -4; C = ((((a^2 + b^2) + 1) - 2 * -1) + 1) - 1, the
-        // centre's x^2 and y^2 adding 0 to a positive sum
-        double cSum = (rayXSquared + rowSquare[std::size_t(y)]) + 1.0;
+    // First the crossings of all 256 rays, without a branch, so that
+    // successive rows overlap (see traceLens). A = 1, B = -4;
+    // C = ((((a^2 + b^2) + 1) - 2 * -1) + 1) - 1, the centre's x^2 and y^2
+    // adding 0 to a positive sum; D = B^2 - 4 A C; t2 = (-B - q) / 2A.
+    // P = (a, b, t - 1), since 0 * t adds nothing to a and b, which are
+    // never 0; N = P - (0, 0, 1)
+    std::array<float, ImageSize> discriminants;
+    std::array<float, ImageSize> crossings;
+    std::array<float, ImageSize> normalZ;
+    for (std::size_t y = 0; y < std::size_t(ImageSize); ++y) {
+        double cSum = (rayXSquared + rowSquare[y]) + 1.0;
         cSum = cSum - 2.0 * (-1.0);
         cSum = cSum + 1.0;
         cSum = cSum - 1.0;
         const float c = static_cast<float>(cSum);
-
-        // D = B^2 - 4 A C
         const float discriminant = static_cast<float>(16.0 - 4.0 * double(c));
-        if (discriminant < 0.0f) {
+        const float t = static_cast<float>((4.0 - double(sphereRoot(discriminant))) / 2.0);
+        const float pz = static_cast<float>(double(t) - 1.0);
+        discriminants[y] = discriminant;
+        crossings[y] = t;
+        normalZ[y] = static_cast<float>(double(pz) - 1.0);
+    }
+
+    std::int32_t textureColumn = -2;
+    for (std::size_t y = 0; y < std::size_t(ImageSize); ++y) {
+        if (discriminants[y] < 0.0f) {
             column[y] = Missed;
             continue;
         }
 
-        // The nearer crossing: t2 = (-B - q) / 2A whenever it lies ahead,
-        // since t1 = (q - B) / 2A is never smaller
-        const float q = sphereRoot(discriminant);
-        float t = static_cast<float>((4.0 - double(q)) / 2.0);
-        if (!(t > 0.0f)) {
+        // Where t2 does not lie ahead, t1 decides: the kernel's choice
+        float nz = normalZ[y];
+        if (!(crossings[y] > 0.0f)) {
+            const float q = sphereRoot(discriminants[y]);
             const float t1 = static_cast<float>((double(q) + 4.0) / 2.0);
             if (!(t1 > 0.0f)) {
                 column[y] = Missed;
                 continue;
             }
-            t = nearerCrossing(Graphics::HitPair{t1, t});
+            const float t = nearerCrossing(Graphics::HitPair{t1, crossings[y]});
+            nz = static_cast<float>(double(static_cast<float>(double(t) - 1.0)) - 1.0);
         }
-
-        // P = (a, b, t - 1): 0 * t adds nothing to a and b, which are never
-        // 0; N = P - (0, 0, 1)
-        const float pz = static_cast<float>(double(t) - 1.0);
-        const float nz = static_cast<float>(double(pz) - 1.0);
 
         // The hit point's x is the column's own, so its texture column is
         // found once, at the column's first hit
         if (textureColumn == -2)
             textureColumn = textureColumnByArcSin(rayX);
-        column[y] = {rayX, rowY[std::size_t(y)], nz, texelOf(textureColumn, textureRow[std::size_t(y)])};
+        column[y] = {rayX, rowY[y], nz, texelOf(textureColumn, textureRow[y])};
     }
 }
 
@@ -186,42 +194,68 @@ void SphereView::traceLens(int x, PixelGeometry *column) const
 {
     // The ray of column x runs from (0, 0, -f) along (a zoom, b zoom, f)
     const double f = view.lensFactor;
+    const double eyeZ = double(-view.lensFactor);
     const float rayX = static_cast<float>(planeCoordinate(x) * double(view.zoom));
     const double rayXSquared = double(rayX) * double(rayX);
-    const TextureColumns &columns = textureColumns();
 
-    for (int y = 0; y < ImageSize; ++y) {
-        // A = (dx^2 + dy^2) + f^2; D = B^2 - 4 A C
-        const float a = static_cast<float>((rayXSquared + rowSquare[std::size_t(y)]) + lensFSquared);
+    // First the crossings of all 256 rays, without a branch, so that the
+    // square roots and divisions of successive rows overlap, two at a time
+    // where the compiler packs them. A = (dx^2 + dy^2) + f^2;
+    // D = B^2 - 4 A C; and t2 = (-B - q) / 2A, the nearer crossing whenever
+    // it lies ahead, since t1 = (q - B) / 2A is never smaller. A miss
+    // (D < 0) computes with a NaN that nothing reads. P = d t + o, with the
+    // origin's x and y +0 (which turns a -0 product into +0); N = P -
+    // (0, 0, 1), whose x and y subtract 0; v = (P.y + 1) * 127.5, rounded to
+    // a whole number as pixelIndex rounds it
+    std::array<float, ImageSize> discriminants;
+    std::array<float, ImageSize> crossings;
+    std::array<float, ImageSize> pointX;
+    std::array<float, ImageSize> pointY;
+    std::array<float, ImageSize> normalZ;
+    std::array<float, ImageSize> nearestRow;
+    for (std::size_t y = 0; y < std::size_t(ImageSize); ++y) {
+        const float a = static_cast<float>((rayXSquared + rowSquare[y]) + lensFSquared);
         const float discriminant = static_cast<float>(lensBSquared - 4.0 * double(a) * double(lensC));
-        if (discriminant < 0.0f) {
+        const float q = sphereRoot(discriminant);
+        const float t = static_cast<float>((-double(lensB) - double(q)) / (2.0 * double(a)));
+        const float py = static_cast<float>(double(rowY[y]) * double(t) + 0.0);
+        const float pz = static_cast<float>(f * double(t) + eyeZ);
+        const float v = static_cast<float>((double(py) + 1.0) * 127.5);
+        discriminants[y] = discriminant;
+        crossings[y] = t;
+        pointX[y] = static_cast<float>(double(rayX) * double(t) + 0.0);
+        pointY[y] = py;
+        normalZ[y] = static_cast<float>(double(pz) - 1.0);
+        nearestRow[y] = (v + 0x1.8p23f) - 0x1.8p23f;
+    }
+
+    const TextureColumns &columns = textureColumns();
+    for (std::size_t y = 0; y < std::size_t(ImageSize); ++y) {
+        if (discriminants[y] < 0.0f) {
             column[y] = Missed;
             continue;
         }
 
-        // The nearer crossing: t2 = (-B - q) / 2A whenever it lies ahead,
-        // since t1 = (q - B) / 2A is never smaller
-        const float q = sphereRoot(discriminant);
-        const double twoA = 2.0 * double(a);
-        float t = static_cast<float>((-double(lensB) - double(q)) / twoA);
-        if (!(t > 0.0f)) {
-            const float t1 = static_cast<float>((double(q) - double(lensB)) / twoA);
-            if (!(t1 > 0.0f)) {
-                column[y] = Missed;
-                continue;
-            }
-            t = nearerCrossing(Graphics::HitPair{t1, t});
+        // Where t2 does not lie ahead, or v beyond the texture box, the
+        // kernel's way decides
+        const float v = nearestRow[y];
+        if (!(crossings[y] > 0.0f) || !(v >= 0.0f && v <= 255.0f)) {
+            column[y] = traceLensRow(x, int(y));
+            continue;
         }
-
-        // P = d t + o with the origin's x and y +0 (which turns a -0
-        // product into +0); N = P - (0, 0, 1), whose x and y subtract 0
-        const float rayY = rowY[std::size_t(y)];
-        const float px = static_cast<float>(double(rayX) * double(t) + 0.0);
-        const float py = static_cast<float>(double(rayY) * double(t) + 0.0);
-        const float pz = static_cast<float>(f * double(t) + double(-view.lensFactor));
-        const float nz = static_cast<float>(double(pz) - 1.0);
-        column[y] = {px, py, nz, texelOf(columns.column(px), textureRowOf(py))};
+        const float px = pointX[y];
+        column[y] = {px, pointY[y], normalZ[y], static_cast<std::int32_t>(v) * ImageSize + columns.column(px)};
     }
+}
+
+PixelGeometry SphereView::traceLensRow(int x, int y) const
+{
+    SurfaceHit hit;
+    if (!traceRay(float(x), float(y), view, &hit))
+        return Missed;
+    const std::int32_t textureColumn = Pixels::pixelIndex(hit.u);
+    const std::int32_t row = Pixels::pixelIndex(hit.v);
+    return {hit.normal.x, hit.normal.y, hit.normal.z, texelOf(textureColumn, row)};
 }
 
 } // namespace Render

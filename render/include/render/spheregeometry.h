@@ -66,6 +66,9 @@ public:
 private:
     void traceOrthographic(int x, PixelGeometry *column) const;
     void traceLens(int x, PixelGeometry *column) const;
+    // One pixel of the lens view the kernel's way, for the rays the column
+    // at once does not settle.
+    PixelGeometry traceLensRow(int x, int y) const;
 
     Projection view;
 
