@@ -1,5 +1,5 @@
 // Shading a column from cached geometry, bit for bit as the kernel shades it.
-#include "fastshading.h"
+#include "render/fastshading.h"
 
 #include "render/colourbytes.h"
 
@@ -68,6 +68,19 @@ std::int32_t FastShading::byteOf(double value) const
         return GammaSteps::byteByPow(value, gammaExponent);
 }
 
+std::int32_t FastShading::channelByteOf(double value) const
+{
+    switch (gammaWay) {
+    case GammaWay::Identity:
+        return byteOf<GammaWay::Identity>(value);
+    case GammaWay::Steps:
+        return byteOf<GammaWay::Steps>(value);
+    case GammaWay::Pow:
+        break;
+    }
+    return byteOf<GammaWay::Pow>(value);
+}
+
 template <FastShading::GammaWay way, bool phongIsOne>
 void FastShading::shade(const PixelGeometry *geometry, const std::int32_t *texture, std::int32_t *image, int x) const
 {
@@ -75,26 +88,14 @@ void FastShading::shade(const PixelGeometry *geometry, const std::int32_t *textu
         const PixelGeometry &pixel = geometry[y];
         std::int32_t colour = 0;
         if (pixel.texel != MissedTexel) {
-            // Dot of the light direction and the normal, rounded once; both
-            // have length 1 or so, which keeps it far from the kernel's
-            // limits. Raised to the Phong exponent where positive
-            float s = static_cast<float>((lightX * double(pixel.nx) + lightY * double(pixel.ny))
-                                         + lightZ * double(pixel.nz));
-            if (s > 0.0f) {
-                if constexpr (!phongIsOne)
-                    s = static_cast<float>(std::pow(double(s), double(phong)));
-            } else {
-                s = 0.0f;
-            }
-
-            // light * texel (from the table), then * s, then * power, each
-            // channel raised to the gamma exponent and made a byte; a texel
-            // outside the box reads -1, which is white
+            // s, then light * texel * s * power per channel, each raised to
+            // the gamma exponent and made a byte; a texel outside the box
+            // reads -1, which is white
+            const float s = factorOf<phongIsOne>(pixel);
             const std::uint32_t texel = static_cast<std::uint32_t>(pixel.texel < 0 ? -1 : texture[pixel.texel]);
-            const double shading = double(s);
-            const double red = lightTimesQuotient[0][texel & 0xFFu] * shading * power;
-            const double green = lightTimesQuotient[1][(texel >> 8) & 0xFFu] * shading * power;
-            const double blue = lightTimesQuotient[2][(texel >> 16) & 0xFFu] * shading * power;
+            const double red = valueOf(lightTimesQuotient[0][texel & 0xFFu], s);
+            const double green = valueOf(lightTimesQuotient[1][(texel >> 8) & 0xFFu], s);
+            const double blue = valueOf(lightTimesQuotient[2][(texel >> 16) & 0xFFu], s);
             colour = byteOf<way>(red) + 256 * byteOf<way>(green) + 65536 * byteOf<way>(blue);
         }
         image[y * ImageSize + x] = colour;

@@ -3,9 +3,9 @@
 // where they are known to hold, and the kernel's way everywhere else.
 #include "render/renderpass.h"
 
-#include "fastshading.h"
-#include "passparameters.h"
+#include "render/fastshading.h"
 #include "render/geometrycache.h"
+#include "render/passparameters.h"
 #include "render/spheregeometry.h"
 
 #include <cmath>

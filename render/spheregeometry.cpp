@@ -80,11 +80,14 @@ bool projectionFromControls(const Projection &projection)
     if (found == lenses.factors.end() || bitsOf(*found) != bitsOf(projection.lensFactor))
         return false;
 
-    // With its own zoom, or none
+    // With its own zoom, or none; findzoom intersects entry 0, so a zoom is
+    // worked out for keeps only against the pass's sphere
     if (bitsOf(projection.zoom) == bitsOf(0.0f))
         return true;
     const std::size_t slot = std::size_t(found - lenses.factors.begin());
     if (!lenses.zoomKnown[slot]) {
+        if (!sceneIsPassSphere())
+            return false;
         lenses.zooms[slot] = findzoom(lenses.factors[slot]);
         lenses.zoomKnown[slot] = true;
     }

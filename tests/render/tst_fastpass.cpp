@@ -7,9 +7,12 @@
 #include "render/geometrycache.h"
 #include "render/renderpass.h"
 #include "render/sliderscale.h"
+#include "render/spheregeometry.h"
 
 #include <QtTest>
 
+#include <bit>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -83,6 +86,7 @@ class TestFastPass : public QObject
 
 private slots:
     void init();
+    void keptGeometryIsEachProjectionsOwn();
     void keptGeometryFollowsTheZoom();
     void keptGeometryFollowsTheLensFactor();
     void keptGeometryFollowsTheMode();
@@ -92,6 +96,7 @@ private slots:
     void otherSettingsGoThroughTheKernel_data();
     void otherSettingsGoThroughTheKernel();
     void lensFactorOffTheSliderFaultsAsTheKernelDoes();
+    void farLensFactorDrawsAndFaultsAsTheKernelDoes();
     void randomSettings();
 };
 
@@ -100,6 +105,38 @@ void TestFastPass::init()
     forgetCachedGeometry();
     Graphics::Objects[0].center.x = 0.0f;
     Graphics::Objects[0].center.y = 0.0f;
+}
+
+void TestFastPass::keptGeometryIsEachProjectionsOwn()
+{
+    // Projections that differ only in the zoom, or only in the lens factor
+    // (lens factors 0.95 and 1 at zoom 0 meet the sphere at normals one ulp
+    // apart), or not at all, asked for in turns and more of them than the
+    // cache keeps: each column must be that projection's own
+    renderPass(Settings(), *makeHost());
+    const float f1 = lensFactorFor(72);
+    const float f095 = lensFactorFor(71);
+    const Projection projections[] = {
+        {true, f1, findzoom(f1)}, {true, f1, 0.0f}, {true, f095, 0.0f}, {false, f1, 0.0f},
+        {true, f095, findzoom(f095)}, {true, lensFactorFor(0), 0.0f}, {true, f1, 0.0f},
+    };
+    std::vector<PixelGeometry> expected(ImageSize);
+    for (int round = 0; round < 2; ++round) {
+        for (const Projection &projection : projections) {
+            const SphereView view(projection);
+            for (int x = 0; x < ImageSize; x += 15) {
+                view.traceColumn(x, expected.data());
+                const PixelGeometry *kept = cachedColumn(projection, x);
+                QVERIFY2(std::memcmp(kept, expected.data(), sizeof(PixelGeometry) * ImageSize) == 0,
+                         qPrintable(QStringLiteral("round %1, lens %2, f %3, zoom %4, column %5")
+                                        .arg(round)
+                                        .arg(projection.lens)
+                                        .arg(double(projection.lensFactor))
+                                        .arg(double(projection.zoom))
+                                        .arg(x)));
+            }
+        }
+    }
 }
 
 void TestFastPass::keptGeometryFollowsTheZoom()
@@ -247,6 +284,33 @@ void TestFastPass::lensFactorOffTheSliderFaultsAsTheKernelDoes()
     QVERIFY_THROWS_EXCEPTION(Graphics::Fault, renderPass(settings, *host));
     QCOMPARE(host->yieldCount(), 30);
     QVERIFY(host->renderEnabled);
+}
+
+void TestFastPass::farLensFactorDrawsAndFaultsAsTheKernelDoes()
+{
+    // A lens factor of about 4927, which no slider gives: findzoom finds a
+    // zoom of 1.5, so the rays of column 0 graze the sphere's rim, and at
+    // row 70 one meets it at x = -1, where ArcSin faults, with the rows
+    // above already drawn. The pass must draw as far and fault there too
+    Settings settings;
+    settings.lensfactor = std::bit_cast<float>(0x4599f79fu);
+    const auto runOnce = [&](PassFunction pass) {
+        auto host = makeHost();
+        host->lens = true;
+        bool faulted = false;
+        try {
+            pass(settings, *host);
+        } catch (const Graphics::Fault &) {
+            faulted = true;
+        }
+        return std::make_pair(faulted, host->imageBox);
+    };
+    const auto [kernelFaulted, kernelImage] = runOnce(renderPassThroughKernel);
+    const auto [fastFaulted, fastImage] = runOnce(renderPass);
+    QVERIFY(kernelFaulted);
+    QVERIFY(fastFaulted);
+    QVERIFY(kernelImage != Raster(ImageBackground));
+    QVERIFY(fastImage == kernelImage);
 }
 
 void TestFastPass::randomSettings()

@@ -39,6 +39,11 @@ float nextFloat(float value, int steps)
     return std::bit_cast<float>(std::bit_cast<std::uint32_t>(value) + std::uint32_t(steps));
 }
 
+QString hexBits(float value)
+{
+    return QStringLiteral("0x%1").arg(bitsOf(value), 8, 16, QLatin1Char('0'));
+}
+
 // The first pixel where the view's tracing and traceRay disagree, or empty.
 QString firstDifference(const Projection &projection)
 {
@@ -65,12 +70,8 @@ QString firstDifference(const Projection &projection)
             if (bitsOf(hit.normal.x) != bitsOf(traced.nx) || bitsOf(hit.normal.y) != bitsOf(traced.ny)
                 || bitsOf(hit.normal.z) != bitsOf(traced.nz))
                 return where + QStringLiteral("normal (%1, %2, %3), the view's (%4, %5, %6)")
-                                   .arg(double(hit.normal.x), 0, 'a')
-                                   .arg(double(hit.normal.y), 0, 'a')
-                                   .arg(double(hit.normal.z), 0, 'a')
-                                   .arg(double(traced.nx), 0, 'a')
-                                   .arg(double(traced.ny), 0, 'a')
-                                   .arg(double(traced.nz), 0, 'a');
+                                   .arg(hexBits(hit.normal.x), hexBits(hit.normal.y), hexBits(hit.normal.z),
+                                        hexBits(traced.nx), hexBits(traced.ny), hexBits(traced.nz));
             // The texel Point reads at (u, v)
             const int column = pixelIndex(hit.u);
             const int row = pixelIndex(hit.v);

@@ -49,7 +49,8 @@ bool sceneIsPassSphere();
 // True for the projections the window's controls can set: orthographic, or
 // a lens factor the focal-length slider gives with the zoom findzoom gives
 // for it, or with zoom 0 (a switch to the lens view in a pass started
-// orthographic). Asks findzoom, so entry 0 must be the pass's sphere.
+// orthographic). The zooms come from findzoom, worked out against entry 0
+// while it is the pass's sphere.
 bool projectionFromControls(const Projection &projection);
 
 // The rays of one projection against the pass's sphere.
