@@ -17,6 +17,8 @@
 
 using namespace Render;
 
+Q_DECLARE_METATYPE(Graphics::Vector)
+
 namespace {
 
 // Settings of random slider positions, made into what a pass keeps, and
@@ -115,6 +117,8 @@ class TestFastShading : public QObject
 private slots:
     void initTestCase();
     void everyStepAsTheKernel();
+    void shadingFactorSumsAsDot_data();
+    void shadingFactorSumsAsDot();
 };
 
 void TestFastShading::initTestCase()
@@ -173,6 +177,42 @@ void TestFastShading::everyStepAsTheKernel()
             }
         }
     }
+}
+
+void TestFastShading::shadingFactorSumsAsDot_data()
+{
+    // Vectors where each grouping of the three products gives another
+    // float: Dot sums (x + y) + z, rounded once. Real normals and light
+    // directions almost never tell the groupings apart
+    QTest::addColumn<Graphics::Vector>("light");
+    QTest::addColumn<Graphics::Vector>("normal");
+    const float tiny = 0x1p-60f;
+    const Graphics::Vector ones = Graphics::MakeVector(1.0f, 1.0f, 1.0f);
+    QTest::newRow("x + (y + z) would keep x") << ones << Graphics::MakeVector(tiny, 1.0f, -1.0f);
+    QTest::newRow("(x + z) + y would keep y") << ones << Graphics::MakeVector(1.0f, tiny, -1.0f);
+    QTest::newRow("y + (x + z) would keep y") << ones << Graphics::MakeVector(1.0f, tiny, -1.0f);
+    // x * x' = 1 + 2^-22 + 2^-23 + 2^-45 is exact in double; float32 would
+    // lose 2^-45, which the difference keeps
+    QTest::newRow("a product rounded first would lose its last bit")
+        << Graphics::MakeVector(0x1.000002p0f, 1.0f, 0.0f) << Graphics::MakeVector(0x1.000004p0f, -1.0f, 0.0f);
+    QTest::newRow("a sum that stays, positive") << Graphics::MakeVector(0.6f, 0.0f, -0.8f)
+                                                << Graphics::MakeVector(0.3f, 0.5f, -0.81f);
+}
+
+void TestFastShading::shadingFactorSumsAsDot()
+{
+    QFETCH(Graphics::Vector, light);
+    QFETCH(Graphics::Vector, normal);
+    PassParameters pass{};
+    pass.light = Graphics::MakeColor(1.0f, 1.0f, 1.0f);
+    pass.gammaValue = 100;
+    pass.gammaExponent = 1.0f;
+    pass.power = 1.0f;
+    pass.lightDir = light;
+    pass.phong = 1.0f;
+    const FastShading shading(pass);
+    const float dot = Graphics::Dot(light, normal);
+    COMPARE_BITS(shading.shadingFactor(PixelGeometry{normal.x, normal.y, normal.z, 0}), dot > 0.0f ? dot : 0.0f);
 }
 
 QTEST_APPLESS_MAIN(TestFastShading)
