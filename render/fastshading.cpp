@@ -20,14 +20,14 @@ constexpr std::int16_t GammaMaximum = 500;
 
 } // namespace
 
-const GammaSteps *gammaStepsFor(std::int16_t gammaValue, float exponent)
+std::shared_ptr<const GammaSteps> gammaStepsFor(std::int16_t gammaValue, float exponent)
 {
     if (gammaValue < GammaMinimum || gammaValue > GammaMaximum)
         return nullptr;
-    static std::unique_ptr<GammaSteps> last;
+    static std::shared_ptr<const GammaSteps> last;
     if (!last || std::bit_cast<std::uint32_t>(last->exponent()) != std::bit_cast<std::uint32_t>(exponent))
-        last = std::make_unique<GammaSteps>(exponent);
-    return last.get();
+        last = std::make_shared<const GammaSteps>(exponent);
+    return last;
 }
 
 FastShading::FastShading(const PassParameters &parameters)

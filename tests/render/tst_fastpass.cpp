@@ -91,6 +91,7 @@ private slots:
     void keptGeometryFollowsTheLensFactor();
     void keptGeometryFollowsTheMode();
     void stoppedPassLeavesGeometryForTheNext();
+    void passInsideAYieldLeavesTheOuterPassAlone();
     void otherScenesGoThroughTheKernel_data();
     void otherScenesGoThroughTheKernel();
     void otherSettingsGoThroughTheKernel_data();
@@ -192,6 +193,26 @@ void TestFastPass::stoppedPassLeavesGeometryForTheNext()
     const auto partial = render(stopped, renderPass);
     QCOMPARE(partial->yieldCount(), 100);
     const QString difference = differenceFromKernel(lensRun(50));
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestFastPass::passInsideAYieldLeavesTheOuterPassAlone()
+{
+    // A host may run another pass from a yield (the window cannot, its
+    // button is disabled); the inner pass, with its own gamma, projection
+    // and tables, must not change what the outer one draws after it
+    Run outer = lensRun(60);
+    outer.settings.gammaValue = 37;
+    outer.settings.phongValue = 2500;
+    outer.atYield = [](HeadlessHost &, int columns) {
+        if (columns != 100)
+            return;
+        Run inner;
+        inner.settings.gammaValue = 250;
+        for (int k = 0; k < 5; ++k)
+            render(inner, renderPass);
+    };
+    const QString difference = differenceFromKernel(outer);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 
 namespace Render {
 
@@ -84,12 +85,13 @@ private:
     double power;
     float gammaExponent;
     GammaWay gammaWay;
-    const GammaSteps *steps = nullptr;
+    std::shared_ptr<const GammaSteps> steps;
 };
 
 // The steps of the gamma curve for a position of the gamma slider (1 ...
 // 500, where they are known to hold) and its exponent; the steps of the
-// last gamma asked for are kept. Null for any other position.
-const GammaSteps *gammaStepsFor(std::int16_t gammaValue, float exponent);
+// last gamma asked for are kept, and a pass holds on to its own. Null for
+// any other position.
+std::shared_ptr<const GammaSteps> gammaStepsFor(std::int16_t gammaValue, float exponent);
 
 } // namespace Render
