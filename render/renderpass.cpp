@@ -1,7 +1,15 @@
-// The render pass and its lens calibration.
+// The render pass and its lens calibration. A pass takes the shortcuts of
+// spheregeometry.h, geometrycache.h and fastshading.h column by column
+// where they are known to hold, and the kernel's way everywhere else.
 #include "render/renderpass.h"
 
+#include "render/fastshading.h"
+#include "render/geometrycache.h"
+#include "render/passparameters.h"
+#include "render/spheregeometry.h"
+
 #include <cmath>
+#include <optional>
 
 namespace Render {
 
@@ -102,7 +110,44 @@ bool traceRay(float x, float y, const Projection &projection, SurfaceHit *hit)
     return true;
 }
 
-PassResult renderPass(const Settings &settings, Host &host)
+namespace {
+
+// One column the kernel's way: every ray through traceRay, every colour
+// through the kernel's routines.
+void kernelColumn(const PassParameters &pass, const Projection &projection, float x, const Pixels::Raster &texture,
+                  Pixels::Raster &image)
+{
+    for (float y = 0.0f; y <= 255.0f; y = y + 1.0f) {
+        // A miss is black
+        SurfaceHit hit;
+        if (!traceRay(x, y, projection, &hit)) {
+            image.pset(x, y, 0);
+            continue;
+        }
+
+        // Shade with the Phong exponent; a surface facing away gets 0
+        float s = Graphics::Dot(pass.lightDir, hit.normal);
+        if (s > 0.0f)
+            s = powerOf(double(s), pass.phong);
+        else
+            s = 0.0f;
+
+        // light * texel * s * power, from the left, raised to the gamma
+        // exponent; a channel beyond float32 becomes +infinity
+        const Color texel = Graphics::ColorFromLong(texture.point(hit.u, hit.v));
+        const double power = pass.power;
+        Color out;
+        out.r = powerOf(double(pass.light.r) * double(texel.r) * double(s) * power, pass.gammaExponent);
+        out.g = powerOf(double(pass.light.g) * double(texel.g) * double(s) * power, pass.gammaExponent);
+        out.b = powerOf(double(pass.light.b) * double(texel.b) * double(s) * power, pass.gammaExponent);
+        out.w = 0.0f;
+        image.pset(x, y, Graphics::ColorToLong(out));
+    }
+}
+
+enum class Route { Shortcuts, Kernel };
+
+PassResult runPass(const Settings &settings, Host &host, Route route)
 {
     // Make entry 0 the unit sphere about (0, 0, 1); x and y of the centre
     // keep the table's initial 0
@@ -115,16 +160,23 @@ PassResult renderPass(const Settings &settings, Host &host)
     sphere.scale.z = 1.0f;
 
     // Take the settings, in the order the window reads its controls
-    const Color light = Graphics::ColorFromLong(settings.lightColor);
+    PassParameters pass;
+    pass.light = Graphics::ColorFromLong(settings.lightColor);
     const DisabledButton disabled(host);
-    const float gammaExponent = static_cast<float>(1.0 / hundredths(settings.gammaValue));
-    const float power = static_cast<float>(hundredths(settings.intensityValue));
-    const Vector lightDir = Graphics::Normalize(settings.lightpos);
+    pass.gammaValue = settings.gammaValue;
+    pass.gammaExponent = static_cast<float>(1.0 / hundredths(settings.gammaValue));
+    pass.power = static_cast<float>(hundredths(settings.intensityValue));
+    pass.lightDir = Graphics::Normalize(settings.lightpos);
     Projection projection;
     projection.lensFactor = settings.lensfactor;
     if (host.lensSelected())
         projection.zoom = findzoom(projection.lensFactor);
-    const float phong = static_cast<float>(hundredths(settings.phongValue));
+    pass.phong = static_cast<float>(hundredths(settings.phongValue));
+
+    // The shading's tables, once for the pass
+    std::optional<FastShading> shading;
+    if (route == Route::Shortcuts)
+        shading.emplace(pass);
 
     int column = 0;
     for (float x = 0.0f; x <= 255.0f; x = x + 1.0f, ++column) {
@@ -132,36 +184,31 @@ PassResult renderPass(const Settings &settings, Host &host)
         projection.lens = host.lensSelected();
         const Pixels::Raster &texture = host.texture();
         Pixels::Raster &image = host.image();
-        for (float y = 0.0f; y <= 255.0f; y = y + 1.0f) {
-            // A miss is black
-            SurfaceHit hit;
-            if (!traceRay(x, y, projection, &hit)) {
-                image.pset(x, y, 0);
-                continue;
-            }
 
-            // Shade with the Phong exponent; a surface facing away gets 0
-            float s = Graphics::Dot(lightDir, hit.normal);
-            if (s > 0.0f)
-                s = powerOf(double(s), phong);
-            else
-                s = 0.0f;
+        // The shortcuts hold for the pass's own sphere and the projections
+        // the controls can set; anything else goes through the kernel
+        if (shading && sceneIsPassSphere() && projectionFromControls(projection))
+            shading->shadeColumn(cachedColumn(projection, column), texture, image, column);
+        else
+            kernelColumn(pass, projection, x, texture, image);
 
-            // light * texel * s * power, from the left, raised to the gamma
-            // exponent; a channel beyond float32 becomes +infinity
-            const Color texel = Graphics::ColorFromLong(texture.point(hit.u, hit.v));
-            Color out;
-            out.r = powerOf(double(light.r) * double(texel.r) * double(s) * double(power), gammaExponent);
-            out.g = powerOf(double(light.g) * double(texel.g) * double(s) * double(power), gammaExponent);
-            out.b = powerOf(double(light.b) * double(texel.b) * double(s) * double(power), gammaExponent);
-            out.w = 0.0f;
-            image.pset(x, y, Graphics::ColorToLong(out));
-        }
         host.doEvents(column);
         if (host.stopRequested())
             return PassResult::Stopped;
     }
     return PassResult::Finished;
+}
+
+} // namespace
+
+PassResult renderPass(const Settings &settings, Host &host)
+{
+    return runPass(settings, host, Route::Shortcuts);
+}
+
+PassResult renderPassThroughKernel(const Settings &settings, Host &host)
+{
+    return runPass(settings, host, Route::Kernel);
 }
 
 } // namespace Render

@@ -1,12 +1,21 @@
-// One render pass on the headless host, against a plain loop that does the
-// same arithmetic with direct kernel calls on raw arrays and no host
-// interface in between. The two must produce the same image; the pass should
-// cost no more than 1.1 times the loop, and at the start-up settings under
-// 8 ms. The "allocations" counter is the number of heap allocations one pass
-// makes (the goal is none).
-#include "render/sliderscale.h"
+// One render pass on the headless host, against PlainLoop: the pass as it
+// was first written, a plain loop through the kernel (bench/plainloop),
+// timed in the same run so that the ratios hold on a busy machine too. The
+// two must draw the same image.
+//
+// HeadlessPass/<projection> traces every ray afresh (the geometry cache is
+// emptied before each pass), as the first pass with a projection does;
+// HeadlessPass/warm/<projection> is a second pass with the same projection.
+// Goals against PlainLoop: at most 0.15 at the start-up settings, 0.3 at
+// the costly ones, 0.08 warm. GammaSteps/build is what a new gamma value
+// costs once. The "allocations" counter is the number of heap allocations
+// one pass makes (the goal is none).
+#include "plainloop/plainloop.h"
+#include "render/gammasteps.h"
+#include "render/geometrycache.h"
 #include "render/headlesshost.h"
 #include "render/renderpass.h"
+#include "render/sliderscale.h"
 
 #include <benchmark/benchmark.h>
 
@@ -73,84 +82,22 @@ void fillTexture(Raster &texture)
     }
 }
 
-double hundredths(std::int16_t value)
-{
-    return double(static_cast<float>(value)) / 100.0;
-}
+enum class Cache { Cold, Warm };
 
-float powerOf(double base, float exponent)
-{
-    if (exponent == 1.0f)
-        return static_cast<float>(base);
-    return static_cast<float>(std::pow(base, double(exponent)));
-}
-
-// The pass written out once more against raw arrays: the same kernel calls,
-// the same rounding, no host.
-void plainLoop(const Settings &settings, bool lens, const std::int32_t *texture, std::int32_t *image)
-{
-    Graphics::SceneObject &sphere = Graphics::Objects[0];
-    sphere.center.z = 1.0f;
-    sphere.radius = 1.0f;
-    sphere.color = Graphics::MakeColor(1.0f, 1.0f, 1.0f);
-    sphere.scale = Graphics::MakeVector(1.0f, 1.0f, 1.0f);
-
-    const Graphics::Color light = Graphics::ColorFromLong(settings.lightColor);
-    const float gammaExponent = static_cast<float>(1.0 / hundredths(settings.gammaValue));
-    const float power = static_cast<float>(hundredths(settings.intensityValue));
-    const Graphics::Vector lightDir = Graphics::Normalize(settings.lightpos);
-    const float f = settings.lensfactor;
-    const float zoom = lens ? findzoom(f) : 0.0f;
-    const float phong = static_cast<float>(hundredths(settings.phongValue));
-
-    for (float x = 0.0f; x <= 255.0f; x = x + 1.0f) {
-        for (float y = 0.0f; y <= 255.0f; y = y + 1.0f) {
-            const double a = (double(x) + double(x)) / 255.0 - 1.0;
-            const double b = (double(y) + double(y)) / 255.0 - 1.0;
-            Graphics::Ray ray;
-            if (lens) {
-                ray.origin = Graphics::MakeVector(0.0f, 0.0f, -f);
-                ray.direction = Graphics::MakeVector(static_cast<float>(a * double(zoom)),
-                                                     static_cast<float>(b * double(zoom)), f);
-            } else {
-                ray.origin = Graphics::MakeVector(static_cast<float>(a), static_cast<float>(b), -1.0f);
-                ray.direction = Graphics::MakeVector(0.0f, 0.0f, 1.0f);
-            }
-            std::int32_t &pixel = image[int(y) * ImageSize + int(x)];
-            const Graphics::HitPair hit = Graphics::Intersect(0, ray);
-            if (!(hit.t1 > 0.0f || hit.t2 > 0.0f)) {
-                pixel = 0;
-                continue;
-            }
-            const Graphics::Vector pHit = Graphics::PointOnRay(ray, nearerCrossing(hit));
-            const Graphics::Vector normal = Graphics::NormalAt(pHit, sphere);
-            float s = Graphics::Dot(lightDir, normal);
-            s = s > 0.0f ? powerOf(double(s), phong) : 0.0f;
-            const float u = static_cast<float>((2.0 * Graphics::ArcSin(double(pHit.x)) / 3.1415 + 1.0) * 127.5);
-            const float v = static_cast<float>((double(pHit.y) + 1.0) * 127.5);
-            const int column = pixelIndex(u);
-            const int row = pixelIndex(v);
-            const std::int32_t texel = column < 0 || row < 0 ? -1 : texture[row * ImageSize + column];
-            const Graphics::Color t = Graphics::ColorFromLong(texel);
-            Graphics::Color out;
-            out.r = powerOf(double(light.r) * double(t.r) * double(s) * double(power), gammaExponent);
-            out.g = powerOf(double(light.g) * double(t.g) * double(s) * double(power), gammaExponent);
-            out.b = powerOf(double(light.b) * double(t.b) * double(s) * double(power), gammaExponent);
-            out.w = 0.0f;
-            pixel = Graphics::ColorToLong(out);
-        }
-    }
-}
-
-void headlessPass(benchmark::State &state, Setting setting, bool lens)
+void headlessPass(benchmark::State &state, Setting setting, bool lens, Cache cache)
 {
     auto host = std::make_unique<HeadlessHost>();
     const Settings settings = settingsFor(setting);
     host->lens = lens;
     fillTexture(host->textureBox);
 
+    // One pass first, so the tables of the settings are made and a warm
+    // pass finds its projection's geometry
+    renderPass(settings, *host);
     long allocationsPerPass = 0;
     for (auto _ : state) {
+        if (cache == Cache::Cold)
+            forgetCachedGeometry();
         const long before = allocations.load(std::memory_order_relaxed);
         renderPass(settings, *host);
         allocationsPerPass = allocations.load(std::memory_order_relaxed) - before;
@@ -173,7 +120,7 @@ void plainPass(benchmark::State &state, Setting setting, bool lens)
     host->lens = lens;
     host->textureBox = texture;
     renderPass(settings, *host);
-    plainLoop(settings, lens, texture.data(), image.data());
+    Bench::plainLoop(settings, lens, texture.data(), image.data());
     for (int k = 0; k < ImageSize * ImageSize; ++k) {
         if (image[std::size_t(k)] != host->imageBox.data()[k]) {
             state.SkipWithError("the plain loop draws a different image from the pass");
@@ -182,22 +129,37 @@ void plainPass(benchmark::State &state, Setting setting, bool lens)
     }
 
     for (auto _ : state) {
-        plainLoop(settings, lens, texture.data(), image.data());
+        Bench::plainLoop(settings, lens, texture.data(), image.data());
         benchmark::DoNotOptimize(image.data());
         benchmark::ClobberMemory();
     }
     state.counters["pixels/s"] = benchmark::Counter(65536.0 * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// A new gamma value: the steps of the costly settings' gamma 0.37.
+void gammaStepsBuild(benchmark::State &state)
+{
+    const float exponent = static_cast<float>(1.0 / (double(37.0f) / 100.0));
+    for (auto _ : state) {
+        const GammaSteps steps(exponent);
+        benchmark::DoNotOptimize(steps.usable());
+    }
+}
+
 } // namespace
 
-BENCHMARK_CAPTURE(headlessPass, orthographic, Setting::Startup, false)->Name("HeadlessPass/orthographic")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(headlessPass, lens, Setting::Startup, true)->Name("HeadlessPass/lens")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(headlessPass, orthographic, Setting::Startup, false, Cache::Cold)->Name("HeadlessPass/orthographic")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(headlessPass, lens, Setting::Startup, true, Cache::Cold)->Name("HeadlessPass/lens")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(headlessPass, warmOrthographic, Setting::Startup, false, Cache::Warm)->Name("HeadlessPass/warm/orthographic")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(headlessPass, warmLens, Setting::Startup, true, Cache::Warm)->Name("HeadlessPass/warm/lens")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(plainPass, orthographic, Setting::Startup, false)->Name("PlainLoop/orthographic")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(plainPass, lens, Setting::Startup, true)->Name("PlainLoop/lens")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(headlessPass, costlyOrthographic, Setting::Costly, false)->Name("HeadlessPass/costly/orthographic")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(headlessPass, costlyLens, Setting::Costly, true)->Name("HeadlessPass/costly/lens")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(headlessPass, costlyOrthographic, Setting::Costly, false, Cache::Cold)->Name("HeadlessPass/costly/orthographic")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(headlessPass, costlyLens, Setting::Costly, true, Cache::Cold)->Name("HeadlessPass/costly/lens")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(headlessPass, costlyWarmOrthographic, Setting::Costly, false, Cache::Warm)->Name("HeadlessPass/costly/warm/orthographic")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(headlessPass, costlyWarmLens, Setting::Costly, true, Cache::Warm)->Name("HeadlessPass/costly/warm/lens")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(plainPass, costlyOrthographic, Setting::Costly, false)->Name("PlainLoop/costly/orthographic")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(plainPass, costlyLens, Setting::Costly, true)->Name("PlainLoop/costly/lens")->Unit(benchmark::kMillisecond);
+BENCHMARK(gammaStepsBuild)->Name("GammaSteps/build")->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

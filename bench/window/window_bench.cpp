@@ -1,6 +1,9 @@
 // The window's costs: a render pass in the real (offscreen) window against
-// the same pass headless, the program's start-up to its first complete frame
-// against a bare Qt window, and the slider handlers.
+// the same pass headless and against PlainLoop, the plain per-pixel loop
+// through the kernel (bench/plainloop) in the same binary and run (the goal
+// for WindowPass/orthographic is at most 0.6 times it), the program's
+// start-up to its first complete frame against a bare Qt window, and the
+// slider handlers.
 //
 // Start-up is measured from outside, in a fresh process each time: the
 // benchmark starts itself again with --startup-child=<glomeron|bare> and
@@ -8,6 +11,7 @@
 // first frame is painted, every control in it. That takes in loading the
 // libraries, as a user waits for them too; the child's own time from main()
 // is reported beside it.
+#include "plainloop/plainloop.h"
 #include "render/headlesshost.h"
 #include "render/renderpass.h"
 #include "window/form1.h"
@@ -155,6 +159,30 @@ void BM_HeadlessPass_lens(benchmark::State &state)
     runHeadlessPass(state, true);
 }
 
+// The plain loop over the window's start-up texture box, as the window's
+// pass at the start-up settings reads it.
+void runPlainLoop(benchmark::State &state, bool lens)
+{
+    const Pixels::Raster texture(Pixels::TextureBackground);
+    Pixels::Raster image;
+    for (auto _ : state) {
+        Bench::plainLoop(Render::Settings(), lens, texture.data(), image.data());
+        benchmark::DoNotOptimize(image.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * Pixels::ImageSize * Pixels::ImageSize);
+}
+
+void BM_PlainLoop_orthographic(benchmark::State &state)
+{
+    runPlainLoop(state, false);
+}
+
+void BM_PlainLoop_lens(benchmark::State &state)
+{
+    runPlainLoop(state, true);
+}
+
 // One Change handler per call: the slider moves between two positions.
 template <typename Move>
 void runChange(benchmark::State &state, Move move)
@@ -195,6 +223,8 @@ BENCHMARK(BM_HeadlessPass_orthographic)->Name("HeadlessPass/orthographic")->Unit
 BENCHMARK(BM_WindowPass_orthographic)->Name("WindowPass/orthographic")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeadlessPass_lens)->Name("HeadlessPass/lens")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowPass_lens)->Name("WindowPass/lens")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLoop_orthographic)->Name("PlainLoop/orthographic")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLoop_lens)->Name("PlainLoop/lens")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Startup_bareWindow)->Name("Startup/bareWindow")->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Startup_glomeron)->Name("Startup/glomeron")->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Change_scrLatitude)->Name("Change/scrLatitude")->Unit(benchmark::kMicrosecond);

@@ -44,8 +44,16 @@ struct SurfaceHit {
 // Runs one whole pass with these settings against the host. Entry 0 of
 // Graphics::Objects is set up first. Disables the host's render button for
 // the pass and enables it again at the end, also when the pass stops early or
-// a fault escapes.
+// a fault escapes. Takes shortcuts that change no bit of the image where
+// they are known to hold (docs/numeric-model.md), and keeps the geometry of
+// the projections it draws for the passes after it (geometrycache.h).
 PassResult renderPass(const Settings &settings, Host &host);
+
+// The same pass with every pixel through the kernel (traceRay and the
+// colour routines) and no shortcut: what renderPass does for a scene or a
+// projection its shortcuts were not checked for, and what they are tested
+// against.
+PassResult renderPassThroughKernel(const Settings &settings, Host &host);
 
 // The ray parameter a pass shades for a hit (t1 > 0 or t2 > 0): t2 when
 // t1 < 0, t1 when t2 < 0, otherwise the smaller of the two, t1 on a tie.

@@ -1,0 +1,128 @@
+// The traced columns of the last few projections.
+#include "render/geometrycache.h"
+
+#include <bit>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Render {
+
+namespace {
+
+using Pixels::ImageSize;
+
+// Enough for the orthographic view, the lens view and a switch between
+// them in both directions; 1 MB each.
+constexpr std::size_t KeptProjections = 4;
+
+// Whether two projections cast the same rays: the same mode, and in the
+// lens view the same lens factor and zoom, bit for bit.
+bool sameRays(const Projection &a, const Projection &b)
+{
+    if (a.lens != b.lens)
+        return false;
+    if (!a.lens)
+        return true;
+    return std::bit_cast<std::uint32_t>(a.lensFactor) == std::bit_cast<std::uint32_t>(b.lensFactor)
+        && std::bit_cast<std::uint32_t>(a.zoom) == std::bit_cast<std::uint32_t>(b.zoom);
+}
+
+struct Entry {
+    explicit Entry(const Projection &projection)
+        : view(projection)
+        , pixels(std::size_t(ImageSize) * ImageSize)
+    {
+    }
+
+    SphereView view;
+    // Column by column, as the pass draws them.
+    std::vector<PixelGeometry> pixels;
+    std::array<bool, ImageSize> traced{};
+    bool valid = true;
+    std::uint64_t lastUse = 0;
+};
+
+class GeometryCache
+{
+public:
+    const PixelGeometry *column(const Projection &projection, int x)
+    {
+        Entry &entry = entryFor(projection);
+        entry.lastUse = ++useCount;
+        PixelGeometry *pixels = entry.pixels.data() + std::size_t(x) * ImageSize;
+        if (!entry.traced[std::size_t(x)]) {
+            entry.view.traceColumn(x, pixels);
+            entry.traced[std::size_t(x)] = true;
+        }
+        return pixels;
+    }
+
+    void forget()
+    {
+        for (const std::unique_ptr<Entry> &entry : entries) {
+            if (entry)
+                entry->valid = false;
+        }
+        latest = nullptr;
+    }
+
+private:
+    Entry &entryFor(const Projection &projection)
+    {
+        // Mostly the projection of the column before
+        if (latest && sameRays(latest->view.projection(), projection))
+            return *latest;
+        for (const std::unique_ptr<Entry> &entry : entries) {
+            if (entry && entry->valid && sameRays(entry->view.projection(), projection)) {
+                latest = entry.get();
+                return *latest;
+            }
+        }
+
+        // A new projection takes a free slot, else a forgotten one, else
+        // the one used longest ago
+        std::unique_ptr<Entry> *slot = nullptr;
+        for (std::unique_ptr<Entry> &entry : entries) {
+            if (!entry) {
+                slot = &entry;
+                break;
+            }
+            if (!slot || ((*slot)->valid && (!entry->valid || entry->lastUse < (*slot)->lastUse)))
+                slot = &entry;
+        }
+        if (!*slot) {
+            *slot = std::make_unique<Entry>(projection);
+        } else {
+            (*slot)->view = SphereView(projection);
+            (*slot)->traced.fill(false);
+            (*slot)->valid = true;
+        }
+        latest = slot->get();
+        return *latest;
+    }
+
+    std::array<std::unique_ptr<Entry>, KeptProjections> entries;
+    Entry *latest = nullptr;
+    std::uint64_t useCount = 0;
+};
+
+GeometryCache &passCache()
+{
+    static GeometryCache cache;
+    return cache;
+}
+
+} // namespace
+
+const PixelGeometry *cachedColumn(const Projection &projection, int x)
+{
+    return passCache().column(projection, x);
+}
+
+void forgetCachedGeometry()
+{
+    passCache().forget();
+}
+
+} // namespace Render
