@@ -3,6 +3,7 @@
 #include "controls/messagebox.h"
 #include "controls/twips.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -48,8 +49,28 @@ public:
     bool closed = false;
     QString iconFile;
     std::function<void(const QString &)> dropHandler;
+    // The controls in tab order.
+    std::vector<QWidget *> chain;
 
 protected:
+    bool focusNextPrevChild(bool next) override
+    {
+        // The window holds the focus itself while a disabled button has
+        // handed it over: Tab starts at the chain's beginning (Shift+Tab at
+        // its end), not wherever Qt keeps the window's own place in it
+        if (QApplication::focusWidget() != this)
+            return QWidget::focusNextPrevChild(next);
+        const auto takesFocus = [](const QWidget *control) {
+            return control->isEnabled() && control->isVisible() && (control->focusPolicy() & Qt::TabFocus);
+        };
+        const auto found = next ? std::find_if(chain.begin(), chain.end(), takesFocus)
+                                : std::find_if(chain.rbegin(), chain.rend(), takesFocus).base();
+        if (next ? found == chain.end() : found == chain.begin())
+            return false;
+        (next ? *found : *std::prev(found))->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+
     bool event(QEvent *event) override
     {
         // Styles show the focus only once the keyboard has moved it (Fusion
@@ -137,6 +158,9 @@ void Form::Show()
 {
     std::stable_sort(tabStops.begin(), tabStops.end(),
                      [](const TabStop &a, const TabStop &b) { return a.tabIndex < b.tabIndex; });
+    window->chain.clear();
+    for (const TabStop &stop : tabStops)
+        window->chain.push_back(stop.control);
     for (std::size_t i = 1; i < tabStops.size(); ++i)
         QWidget::setTabOrder(tabStops[i - 1].control, tabStops[i].control);
     // Left to itself, Qt would start wherever the reordering left the

@@ -194,7 +194,15 @@ void TestKeyboard::focusSurvivesAPass_data()
         for (Qt::Key key : {Qt::Key_Space, Qt::Key_Right, Qt::Key_Down, Qt::Key_End, Qt::Key_Return})
             pressKey(key);
     }) << false;
-    QTest::newRow("Tab") << Action([](Form1 &) { pressKey(Qt::Key_Tab); }) << true;
+    // From the chain's beginning
+    QTest::newRow("Tab") << Action([](Form1 &f) {
+        pressKey(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.Command1.widget());
+    }) << true;
+    QTest::newRow("Shift+Tab") << Action([](Form1 &f) {
+        pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), f.scrPhongCo.widget());
+    }) << true;
     QTest::newRow("a click on a slider") << Action([](Form1 &f) {
         const QWidget *bar = f.scrGamma.widget();
         clickAt(f.form.widget(), bar->geometry().center());
