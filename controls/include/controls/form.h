@@ -4,11 +4,14 @@
 //
 // Keyboard focus: when shown, the window gives the focus to the first control
 // in tab order that takes it, and every control that has the focus shows it,
-// however it got there (Tab, a click, or the window itself).
+// however it got there (Tab, a click, or the window itself). While the window
+// holds the focus itself, Tab goes to the first control and Shift+Tab to the
+// last.
 //
 // A file dropped on the window, anywhere on it, goes to the drop handler once
-// the drop is over: exactly one local file that is not a folder is taken,
-// anything else is refused while it is dragged.
+// the drop is over: exactly one local file that is not a folder is taken, and
+// only ever as a copy (a move would have the source delete it); anything else
+// is refused while it is dragged.
 #pragma once
 
 #include <QString>
