@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QMimeData>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -49,8 +50,8 @@ public:
     bool closed = false;
     QString iconFile;
     std::function<void(const QString &)> dropHandler;
-    // The controls in tab order.
-    std::vector<QWidget *> chain;
+    // The controls in tab order; one destroyed before the window is null.
+    std::vector<QPointer<QWidget>> chain;
 
 protected:
     bool focusNextPrevChild(bool next) override
@@ -60,8 +61,8 @@ protected:
         // its end), not wherever Qt keeps the window's own place in it
         if (QApplication::focusWidget() != this)
             return QWidget::focusNextPrevChild(next);
-        const auto takesFocus = [](const QWidget *control) {
-            return control->isEnabled() && control->isVisible() && (control->focusPolicy() & Qt::TabFocus);
+        const auto takesFocus = [](const QPointer<QWidget> &control) {
+            return control && control->isEnabled() && control->isVisible() && (control->focusPolicy() & Qt::TabFocus);
         };
         const auto found = next ? std::find_if(chain.begin(), chain.end(), takesFocus)
                                 : std::find_if(chain.rbegin(), chain.rend(), takesFocus).base();
@@ -160,7 +161,7 @@ void Form::Show()
                      [](const TabStop &a, const TabStop &b) { return a.tabIndex < b.tabIndex; });
     window->chain.clear();
     for (const TabStop &stop : tabStops)
-        window->chain.push_back(stop.control);
+        window->chain.emplace_back(stop.control);
     for (std::size_t i = 1; i < tabStops.size(); ++i)
         QWidget::setTabOrder(tabStops[i - 1].control, tabStops[i].control);
     // Left to itself, Qt would start wherever the reordering left the
