@@ -5,10 +5,13 @@
 
 #include <QApplication>
 
+#include <fontconfig/fontconfig.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace App {
@@ -70,10 +73,15 @@ QStringList argumentList(int argc, char **argv)
 
 std::unique_ptr<QApplication> openApplication(int &argc, char **argv)
 {
+    // Reading the system's font configuration is the largest single cost
+    // before the first frame, and Qt needs it only for the first caption:
+    // read it while Qt opens the display. Qt's own call then finds it read.
+    std::thread fontConfiguration([] { FcInit(); });
     heldMessages.clear();
     heldHandler = qInstallMessageHandler(holdMessage);
     auto application = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(heldHandler);
+    fontConfiguration.join();
     // It could: pass on what Qt said meanwhile
     for (const HeldMessage &message : heldMessages) {
         const QMessageLogContext context(message.file.constData(), message.line, message.function.constData(),

@@ -2,6 +2,7 @@
 
 #include "controls/form.h"
 
+#include <QHash>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -62,19 +63,30 @@ void OptionButton::fitCaptions(const QStringList &captions, int rightTwips)
     QFont font = button->font();
     int stretch = font.stretch() == QFont::AnyStretch ? int(QFont::Unstretched) : font.stretch();
     for (int step = 0; step < MostFittingSteps && stretch > NarrowestStretch; ++step) {
-        // The widest caption, and where its focus frame ends
+        // The widest caption by the advances of its characters, each looked
+        // up once: laying out every caption in full would cost a good part
+        // of the window's start
         const QFontMetrics metrics(font);
+        QHash<QChar, int> advances;
         QString widest;
-        int textWidth = 0;
+        int widestSum = -1;
         for (const QString &caption : captions) {
-            const int width = metrics.horizontalAdvance(caption);
-            if (width > textWidth) {
-                textWidth = width;
+            int sum = 0;
+            for (const QChar character : caption) {
+                auto advance = advances.find(character);
+                if (advance == advances.end())
+                    advance = advances.insert(character, metrics.horizontalAdvance(character));
+                sum += *advance;
+            }
+            if (sum > widestSum) {
+                widestSum = sum;
                 widest = caption;
             }
         }
-        if (textWidth == 0)
+        const int textWidth = metrics.horizontalAdvance(widest);
+        if (textWidth <= 0)
             break;
+        // Where its focus frame ends, as the style lays the button out
         QStyleOptionButton option;
         option.initFrom(button);
         option.fontMetrics = metrics;
