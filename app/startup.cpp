@@ -48,7 +48,7 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
 }
 
 // Writes text to standard output; 0, or 1 with a line on standard error when
-// it could not all be written (a full disk, a closed pipe).
+// it could not all be written (to a full disk, say).
 int printOut(const QString &text)
 {
     const QByteArray bytes = text.toLocal8Bit();
@@ -83,9 +83,10 @@ std::unique_ptr<QApplication> openApplication(int &argc, char **argv)
     qInstallMessageHandler(heldHandler);
     fontConfiguration.join();
     // It could: pass on what Qt said meanwhile
+    const auto text = [](const QByteArray &bytes) { return bytes.isNull() ? nullptr : bytes.constData(); };
     for (const HeldMessage &message : heldMessages) {
-        const QMessageLogContext context(message.file.constData(), message.line, message.function.constData(),
-                                         message.category.constData());
+        const QMessageLogContext context(text(message.file), message.line, text(message.function),
+                                         text(message.category));
         qt_message_output(message.type, context, message.text);
     }
     heldMessages.clear();

@@ -56,6 +56,7 @@ private slots:
     void helpAndVersionNeedNoDisplay();
     void usageErrors_data();
     void usageErrors();
+    void qtMessagesWhileOpeningArePassedOn();
     // Each in a ctest entry of its own, reported as skipped where the
     // machine lacks what it needs.
     void noDisplay();
@@ -117,6 +118,20 @@ void TestGlomeronProcess::usageErrors()
     QCOMPARE(result.exitCode, 2);
     QCOMPARE(result.out, QByteArray());
     QVERIFY2(result.err.endsWith(firstLine + "Try 'glomeron --help' for more information.\n"), result.err.constData());
+}
+
+void TestGlomeronProcess::qtMessagesWhileOpeningArePassedOn()
+{
+    // Held back until the display is known to open, then written all the
+    // same: here Qt's report of the plugins it loads
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
+    const Run result = run({QStringLiteral("--bogus")}, environment);
+    QCOMPARE(result.exitCode, 2);
+    const qsizetype loaded = result.err.indexOf("libqoffscreen");
+    const qsizetype usage = result.err.indexOf("glomeron: Unknown option 'bogus'.\nTry 'glomeron --help'");
+    QVERIFY2(loaded >= 0 && usage > loaded, result.err.constData());
 }
 
 void TestGlomeronProcess::noDisplay()
