@@ -35,6 +35,32 @@ struct HeldMessage {
 QtMessageHandler heldHandler = nullptr;
 std::vector<HeldMessage> heldMessages;
 
+// Reads the system's font configuration on a thread of its own: the largest
+// single cost before the first frame, and one that needs nothing of Qt.
+// Qt's own reading, at the first caption, then finds it done.
+class FontConfiguration
+{
+public:
+    void startReading()
+    {
+        if (!reader.joinable())
+            reader = std::thread([] { FcInit(); });
+    }
+
+    void waitUntilRead()
+    {
+        if (reader.joinable())
+            reader.join();
+    }
+
+    ~FontConfiguration() { waitUntilRead(); }
+
+private:
+    std::thread reader;
+};
+
+FontConfiguration fontConfiguration;
+
 void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     // Qt's last word when no platform can start is an abort advising to
@@ -73,15 +99,12 @@ QStringList argumentList(int argc, char **argv)
 
 std::unique_ptr<QApplication> openApplication(int &argc, char **argv)
 {
-    // Reading the system's font configuration is the largest single cost
-    // before the first frame, and Qt needs it only for the first caption:
-    // read it while Qt opens the display. Qt's own call then finds it read.
-    std::thread fontConfiguration([] { FcInit(); });
+    // Read while Qt opens the display and the window makes its controls
+    fontConfiguration.startReading();
     heldMessages.clear();
     heldHandler = qInstallMessageHandler(holdMessage);
     auto application = std::make_unique<QApplication>(argc, argv);
     qInstallMessageHandler(heldHandler);
-    fontConfiguration.join();
     // It could: pass on what Qt said meanwhile
     const auto text = [](const QByteArray &bytes) { return bytes.isNull() ? nullptr : bytes.constData(); };
     for (const HeldMessage &message : heldMessages) {
@@ -95,6 +118,7 @@ std::unique_ptr<QApplication> openApplication(int &argc, char **argv)
 
 void startWindow(Form1 &window, const QString &picture)
 {
+    fontConfiguration.waitUntilRead();
     window.Show();
     // Before the first frame is painted, so that it shows the picture; a
     // message about a file that cannot be loaded shows over the window

@@ -64,7 +64,6 @@ Form1::Form1()
     const QString icon = QString::fromLatin1(IconResource);
     if (QFile::exists(icon))
         form.setIconFile(icon);
-    keepCaptionsVisible();
     nameControls();
     connectEvents();
     Form_Load();
@@ -107,6 +106,9 @@ Form1::~Form1() = default;
 
 void Form1::Show()
 {
+    // Laid out here rather than when the controls are made: fitting a
+    // caption needs the fonts, which the program reads meanwhile
+    keepCaptionsVisible();
     form.Show();
 }
 

@@ -17,7 +17,8 @@ int run(int &argc, char **argv);
 
 // The application, with Qt's options taken from argc and argv. When no window
 // system can be reached, says so in one line on standard error and ends the
-// process with status 1, instead of Qt's abort.
+// process with status 1, instead of Qt's abort. The system's font
+// configuration is read meanwhile, on a thread that startWindow waits for.
 std::unique_ptr<QApplication> openApplication(int &argc, char **argv);
 
 // Shows the window, then loads `picture` as its texture unless it is empty:

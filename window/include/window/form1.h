@@ -28,6 +28,7 @@ public:
     Form1();
     ~Form1() override;
 
+    // Fits the lens option's caption beside its slider and shows the window.
     void Show();
 
     // The window-level values; the render pass reads both at its start.
