@@ -2,12 +2,40 @@
 
 #include "controls/form.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 
 namespace Controls {
 
+namespace {
+
+// A QPushButton answers Enter and Return only as a dialog's default button;
+// this one answers them whenever it has the focus, as it answers Space.
+class CommandButtonWidget : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        if (!enter || modifiers != Qt::NoModifier) {
+            QPushButton::keyPressEvent(event);
+            return;
+        }
+        // One press, one Click: a held key repeats nothing
+        if (!event->isAutoRepeat())
+            click();
+        event->accept();
+    }
+};
+
+} // namespace
+
 CommandButton::CommandButton(Form &form, const Twips &place, int tabIndex, const QString &caption)
-    : button(new QPushButton(caption, form.widget()))
+    : button(new CommandButtonWidget(caption, form.widget()))
 {
     button->setGeometry(rectFromTwips(place));
     button->setFocusPolicy(Qt::StrongFocus);
@@ -32,7 +60,19 @@ bool CommandButton::Enabled() const
 
 void CommandButton::setEnabled(bool enabled)
 {
+    QWidget *window = button->window();
+    if (!enabled && button->isEnabled() && window->focusWidget() == button) {
+        // Qt would move the focus on to the next control in the tab chain
+        window->setFocus(Qt::OtherFocusReason);
+        focusHeldByWindow = true;
+    }
     button->setEnabled(enabled);
+    if (enabled && focusHeldByWindow) {
+        focusHeldByWindow = false;
+        // The window still holds it only if nobody moved it meanwhile
+        if (window->focusWidget() == window)
+            button->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 QWidget *CommandButton::widget() const

@@ -2,9 +2,22 @@
 
 #include "controls/form.h"
 
+#include <QHash>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include <algorithm>
 
 namespace Controls {
+
+namespace {
+
+// The narrowest a caption is drawn, and the most steps it takes to get there.
+constexpr int NarrowestStretch = QFont::Condensed;
+constexpr int MostFittingSteps = 8;
+
+} // namespace
 
 OptionButton::OptionButton(Form &form, const Twips &place, int tabIndex, const QString &caption,
                            bool selected)
@@ -42,6 +55,55 @@ void OptionButton::setValue(bool selected)
         return;
     }
     button->setChecked(selected);
+}
+
+void OptionButton::fitCaptions(const QStringList &captions, int rightTwips)
+{
+    const int room = pixelsFromTwips(rightTwips) - button->x();
+    QFont font = button->font();
+    int stretch = font.stretch() == QFont::AnyStretch ? int(QFont::Unstretched) : font.stretch();
+    for (int step = 0; step < MostFittingSteps && stretch > NarrowestStretch; ++step) {
+        // The widest caption by the advances of its characters, each looked
+        // up once: laying out every caption in full would cost a good part
+        // of the window's start
+        const QFontMetrics metrics(font);
+        QHash<QChar, int> advances;
+        QString widest;
+        int widestSum = -1;
+        for (const QString &caption : captions) {
+            int sum = 0;
+            for (const QChar character : caption) {
+                auto advance = advances.find(character);
+                if (advance == advances.end())
+                    advance = advances.insert(character, metrics.horizontalAdvance(character));
+                sum += *advance;
+            }
+            if (sum > widestSum) {
+                widestSum = sum;
+                widest = caption;
+            }
+        }
+        const int textWidth = metrics.horizontalAdvance(widest);
+        if (textWidth <= 0)
+            break;
+        // Where its focus frame ends, as the style lays the button out
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.fontMetrics = metrics;
+        option.text = widest;
+        // Wide enough that the style does not clip the frame to the button
+        option.rect = QRect(0, 0, room + button->width() + 1000, button->height());
+        const int right = button->style()->subElementRect(QStyle::SE_RadioButtonFocusRect, &option, button).right();
+        const int overshoot = right - room + 1;
+        if (overshoot <= 0)
+            break;
+        // The text narrows in proportion to the stretch; at least one step
+        const int narrower = stretch * std::max(1, textWidth - overshoot) / textWidth;
+        stretch = std::clamp(narrower, NarrowestStretch, stretch - 1);
+        font.setStretch(stretch);
+    }
+    if (font != button->font())
+        button->setFont(font);
 }
 
 QWidget *OptionButton::widget() const

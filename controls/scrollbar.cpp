@@ -2,18 +2,46 @@
 
 #include "controls/form.h"
 
+#include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QStyleOptionSlider>
+
+#include <optional>
 
 namespace Controls {
 
-// Keys step the same way on both orientations.
+// Keys step the same way on both orientations, and the focus always shows.
 class ScrollBarWidget : public QScrollBar
 {
 public:
     using QScrollBar::QScrollBar;
 
 protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QScrollBar::paintEvent(event);
+        if (!hasFocus() || styleShowsFocus())
+            return;
+        // Fusion, for one, draws a focused bar exactly like any other: frame
+        // it the way the style frames a focused control
+        QPainter painter(this);
+        QStyleOptionFocusRect frame;
+        frame.initFrom(this);
+        frame.backgroundColor = palette().color(QPalette::Window);
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+    }
+
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::StyleChange)
+            showsFocus.reset();
+        QScrollBar::changeEvent(event);
+    }
+
     void keyPressEvent(QKeyEvent *event) override
     {
         switch (event->key()) {
@@ -43,6 +71,33 @@ protected:
         }
         event->accept();
     }
+
+private:
+    // Whether the style marks a focused bar itself (some frame the thumb):
+    // found once by drawing the bar with and without the focus.
+    bool styleShowsFocus()
+    {
+        if (!showsFocus) {
+            QStyleOptionSlider option;
+            initStyleOption(&option);
+            option.state |= QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange;
+            const QImage focused = drawn(option);
+            option.state &= ~QStyle::State_HasFocus;
+            showsFocus = focused != drawn(option);
+        }
+        return *showsFocus;
+    }
+
+    QImage drawn(const QStyleOptionSlider &option) const
+    {
+        QImage image(size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+        return image;
+    }
+
+    std::optional<bool> showsFocus;
 };
 
 ScrollBar::ScrollBar(Form &form, Orientation orientation, const Twips &place, int tabIndex,
@@ -121,6 +176,11 @@ void ScrollBar::setSmallChange(std::int16_t step)
 void ScrollBar::setLargeChange(std::int16_t step)
 {
     bar->setPageStep(step);
+}
+
+void ScrollBar::bringToFront()
+{
+    bar->raise();
 }
 
 QWidget *ScrollBar::widget() const

@@ -1,8 +1,12 @@
 #include "window/form1.h"
 
+#include "controls/numberformat.h"
+#include "files/filecommands.h"
+#include "render/sliderscale.h"
+
 #include <QFile>
-#include <QIcon>
 #include <QPointer>
+#include <QStringList>
 
 #include <exception>
 
@@ -13,6 +17,9 @@ namespace {
 // The icon the packaging folder compiles in as a resource; a program linked
 // without it keeps the desktop's default icon.
 const char *const IconResource = ":/icons/glomeron.png";
+
+// Where the focal-length slider begins, in twips.
+constexpr int FocalLengthLeft = 5880;
 
 } // namespace
 
@@ -35,7 +42,7 @@ Form1::Form1()
                    {.min = -180, .max = 180, .largeChange = 45})
     , scrLatitude(form, Orientation::Horizontal, {5880, 4920, 2055, 255}, 9,
                   {.min = -180, .max = 180, .largeChange = 45})
-    , scrFocalLength(form, Orientation::Horizontal, {5880, 4200, 2055, 255}, 6,
+    , scrFocalLength(form, Orientation::Horizontal, {FocalLengthLeft, 4200, 2055, 255}, 6,
                      {.max = 100, .largeChange = 18, .value = 72})
     , optFocus{Controls::OptionButton(form, {4080, 4200, 1935, 255}, 5,
                                       QStringLiteral("Lens Factor: 1.00000"), false),
@@ -56,10 +63,23 @@ Form1::Form1()
 {
     const QString icon = QString::fromLatin1(IconResource);
     if (QFile::exists(icon))
-        form.setIcon(QIcon(icon));
+        form.setIconFile(icon);
     nameControls();
     connectEvents();
     Form_Load();
+}
+
+void Form1::keepCaptionsVisible()
+{
+    // The lens option runs 9 pixels under the focal-length slider. The
+    // slider lies on top, so that a click anywhere on its arrow reaches it,
+    // and every caption the option can take ends before the slider begins
+    scrFocalLength.bringToFront();
+    QStringList captions;
+    for (int position = scrFocalLength.Min(); position <= scrFocalLength.Max(); ++position)
+        captions.append(QStringLiteral("Lens Factor: ")
+                        + Controls::format5(Render::lensFactorFor(std::int16_t(position))));
+    optFocus[0].fitCaptions(captions, FocalLengthLeft);
 }
 
 void Form1::nameControls()
@@ -86,6 +106,9 @@ Form1::~Form1() = default;
 
 void Form1::Show()
 {
+    // Laid out here rather than when the controls are made: fitting a
+    // caption needs the fonts, which the program reads meanwhile
+    keepCaptionsVisible();
     form.Show();
 }
 
@@ -131,6 +154,7 @@ void Form1::connectEvents()
     bind(&scrLatitude, &Controls::ScrollBar::Scroll, &Form1::scrLatitude_Scroll);
     bind(&scrLongitude, &Controls::ScrollBar::Change, &Form1::scrLongitude_Change);
     bind(&scrLongitude, &Controls::ScrollBar::Scroll, &Form1::scrLongitude_Scroll);
+    form.setFileDropHandler([this](const QString &path) { openPicture(path); });
     for (std::int16_t index = 0; index < std::int16_t(scrRGB.size()); ++index) {
         connect(&scrRGB[index], &Controls::ScrollBar::Change, this,
                 [this, index] { guarded([this, index] { scrRGB_Change(index); }, false); });
@@ -147,4 +171,9 @@ void Form1::Form_Load()
     lightpos.y = start.y;
     lightpos.z = start.z;
     lightpos.w = start.w;
+}
+
+void Form1::openPicture(const QString &path)
+{
+    guarded([this, &path] { Files::loadTexture(path, Picture2); }, false);
 }

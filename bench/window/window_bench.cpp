@@ -10,7 +10,9 @@
 // times the start of the process up to the child's word that its window's
 // first frame is painted, every control in it. That takes in loading the
 // libraries, as a user waits for them too; the child's own time from main()
-// is reported beside it.
+// is reported beside it. The glomeron child opens the application and the
+// window through the same calls as the program itself.
+#include "app/startup.h"
 #include "plainloop/plainloop.h"
 #include "render/headlesshost.h"
 #include "render/renderpass.h"
@@ -66,15 +68,17 @@ int startupChild(int argc, char *argv[], const char *which)
 {
     QElapsedTimer clock;
     clock.start();
-    QApplication app(argc, argv);
+    std::unique_ptr<QApplication> app;
     std::unique_ptr<Form1> form;
     std::unique_ptr<QWidget> bare;
     QWidget *window;
     if (std::strcmp(which, "glomeron") == 0) {
+        app = App::openApplication(argc, argv);
         form = std::make_unique<Form1>();
         window = form->form.widget();
-        form->Show();
+        App::startWindow(*form, QString());
     } else {
+        app = std::make_unique<QApplication>(argc, argv);
         bare = std::make_unique<QWidget>();
         bare->setWindowTitle(QStringLiteral("Glomeron"));
         bare->setFixedSize(535, 375);

@@ -299,8 +299,14 @@ void TestStartup::icon()
     const QString resource = QStringLiteral(":/icons/glomeron.png");
     // The icon is always built in: its absence is a fault, not a reason to skip
     QVERIFY2(QFile::exists(resource), "the window icon is not compiled in");
-    const QIcon icon = form->form.widget()->windowIcon();
-    QVERIFY(!icon.isNull());
+    // Decoded only once the first frame is on screen, so that it does not
+    // hold the window back
+    QWidget *window = form->form.widget();
+    QVERIFY(window->windowIcon().isNull());
+    form->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_VERIFY(!window->windowIcon().isNull());
+    const QIcon icon = window->windowIcon();
     // Compared premultiplied: a transparent pixel's colour does not survive
     const QImage expected = QImage(resource).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QImage shown = icon.pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);

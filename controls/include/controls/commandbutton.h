@@ -1,9 +1,15 @@
 // A push button with a caption. Click is raised once per press and release
-// with the mouse, or per activation from the keyboard (Space), and never
-// while the button is disabled.
+// with the mouse, or per activation from the keyboard (Space, Enter or
+// Return while the button has the focus), and never while the button is
+// disabled.
 //
 //   Qt signal of the inner QPushButton     event
 //   clicked                                Click
+//
+// Disabling a button that has the keyboard focus leaves the focus with the
+// window rather than on the next control in the tab chain, where a key meant
+// for the button would change a setting unseen. Enabling it again gives the
+// focus back to it, unless the user has put the focus elsewhere meanwhile.
 #pragma once
 
 #include "controls/twips.h"
@@ -38,6 +44,9 @@ signals:
 
 private:
     QPushButton *button;
+    // True while the window holds the focus this button had when it was
+    // disabled.
+    bool focusHeldByWindow = false;
 };
 
 } // namespace Controls

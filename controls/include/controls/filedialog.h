@@ -1,6 +1,11 @@
 // The window's file dialog: a filter, a cancel that can be raised as an
 // exception, an open and a save showing, and the file name kept between
 // showings. Both showings are modal and start from the name chosen last.
+//
+// The dialog opens no file of the folders it lists: icons and types come
+// from the names alone, so no folder, /proc included, can hold it up. It
+// keeps nothing between runs: Qt's own dialog would keep its history, last
+// folder and view in the user's QtProject.conf.
 #pragma once
 
 #include <QString>

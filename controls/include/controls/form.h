@@ -1,14 +1,25 @@
 // The program's one top-level window: a caption, a fixed client area and the
 // controls placed on it. The controls register here with their tab index, and
 // the window chains them in that order when it is first shown.
+//
+// Keyboard focus: when shown, the window gives the focus to the first control
+// in tab order that takes it, and every control that has the focus shows it,
+// however it got there (Tab, a click, or the window itself). While the window
+// holds the focus itself, Tab goes to the first control and Shift+Tab to the
+// last.
+//
+// A file dropped on the window, anywhere on it, goes to the drop handler once
+// the drop is over: exactly one local file that is not a folder is taken, and
+// only ever as a copy (a move would have the source delete it); anything else
+// is refused while it is dragged.
 #pragma once
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
-class QIcon;
 class QWidget;
 
 namespace Controls {
@@ -24,9 +35,12 @@ public:
     Form(const Form &) = delete;
     Form &operator=(const Form &) = delete;
 
-    void setIcon(const QIcon &icon);
+    // The window's icon, read from `path` once the first frame is on screen,
+    // so that decoding it does not hold the window back.
+    void setIconFile(const QString &path);
 
-    // Chains the registered controls in tab order and shows the window.
+    // Chains the registered controls in tab order, gives the focus to the
+    // first of them that takes it, and shows the window.
     void Show();
 
     // True from the moment the window has been closed until it is shown
@@ -35,6 +49,9 @@ public:
 
     // A modal message naming a fault that a handler caught.
     void reportFault(const QString &what);
+
+    // Where a dropped file goes; until one is set, the window takes no drops.
+    void setFileDropHandler(std::function<void(const QString &path)> handler);
 
     // The window as a parent for controls and dialogs.
     QWidget *widget() const;

@@ -6,6 +6,7 @@
 #include "controls/twips.h"
 
 #include <QString>
+#include <QStringList>
 
 class QRadioButton;
 class QWidget;
@@ -26,6 +27,12 @@ public:
     // group; setting false leaves none selected.
     bool Value() const;
     void setValue(bool selected);
+
+    // Narrows the caption's font as far as needed for every one of
+    // `captions`, with the focus frame around it, to end left of
+    // `rightTwips`: a control placed over the button from there on hides
+    // none of it.
+    void fitCaptions(const QStringList &captions, int rightTwips);
 
     QWidget *widget() const;
 

@@ -15,7 +15,9 @@
 // Keys, whatever the orientation: Left and Up step down, Right and Down step
 // up, PgUp and PgDn move by LargeChange, Home and End go to Min and Max. (A
 // plain horizontal QScrollBar has its arrow keys the other way round.) The
-// bar takes the focus by click and by Tab.
+// bar takes the focus by click and by Tab, and shows it: in the style's own
+// way where the style marks a focused scroll bar, else with the style's focus
+// frame around the whole bar.
 #pragma once
 
 #include "controls/twips.h"
@@ -62,6 +64,10 @@ public:
     void setMax(std::int16_t max);
     void setSmallChange(std::int16_t step);
     void setLargeChange(std::int16_t step);
+
+    // Lays the bar over every control that overlaps it, so that a click
+    // anywhere on it reaches it.
+    void bringToFront();
 
     QWidget *widget() const;
 

@@ -28,6 +28,7 @@ public:
     Form1();
     ~Form1() override;
 
+    // Fits the lens option's caption beside its slider and shows the window.
     void Show();
 
     // The window-level values; the render pass reads both at its start.
@@ -79,11 +80,17 @@ public:
     // Recomputes lightpos from the latitude and longitude sliders.
     void ChangeLightpos();
 
+    // Loads a picture file as the texture, as "load texture" does once its
+    // dialog has closed: for a file named on the command line or dropped on
+    // the window. During a pass it takes effect from the next column.
+    void openPicture(const QString &path);
+
     // What a render pass takes at its start: the light colour, the power,
     // gamma and Phong sliders, lightpos and lensfactor.
     Render::Settings passSettings() const;
 
 private:
+    void keepCaptionsVisible();
     void nameControls();
     void connectEvents();
 
