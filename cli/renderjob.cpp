@@ -6,6 +6,7 @@
 #include "pictures/reading.h"
 #include "pictures/texture.h"
 #include "pictures/writing.h"
+#include "render/geometrycache.h"
 #include "render/headlesshost.h"
 
 #include <exception>
@@ -39,7 +40,7 @@ Pictures::AlphaPlane coverageOf(const ImageValues &values)
     return alpha;
 }
 
-// The texts every PNG carries.
+// The texts every PNG carries (only PNG has a place for them).
 QList<std::pair<QString, QString>> pngTexts(const QStringList &options)
 {
     return {{QStringLiteral("Software"), softwareText()},
@@ -53,6 +54,8 @@ public:
 
     int run()
     {
+        // Only the frames of a sequence draw a projection again
+        Render::keepTracedGeometry(commandLine.frames > 0);
         if (!loadTexture())
             return ExitFailure;
         const int count = commandLine.frames > 0 ? commandLine.frames : 1;
@@ -84,7 +87,7 @@ private:
             return false;
         }
         if (commandLine.source.worldMap.isEmpty())
-            host->textureBox = Pictures::composeTexture(load.picture, Pixels::TextureBackground);
+            Pictures::composeTexture(load.picture, Pixels::TextureBackground, host->textureBox);
         else
             worldMap.emplace(load.picture);
         return true;
@@ -126,7 +129,8 @@ private:
         Pictures::Encoding encoding;
         encoding.format = commandLine.format;
         encoding.alpha = coverage ? &*coverage : nullptr;
-        encoding.texts = pngTexts(imageOptions(commandLine.source, values, commandLine.transparent));
+        if (encoding.format == Pictures::ImageFormat::Png)
+            encoding.texts = pngTexts(imageOptions(commandLine.source, values, commandLine.transparent));
         return write(host->imageBox, encoding, nameOf(index), describe(index));
     }
 
@@ -134,7 +138,8 @@ private:
     {
         Pictures::Encoding encoding;
         encoding.format = commandLine.saveTextureFormat;
-        encoding.texts = pngTexts(textureOptions(commandLine.source, values));
+        if (encoding.format == Pictures::ImageFormat::Png)
+            encoding.texts = pngTexts(textureOptions(commandLine.source, values));
         return write(host->textureBox, encoding, commandLine.saveTexture, QStringLiteral("the texture "));
     }
 
