@@ -11,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -20,9 +21,9 @@ namespace Pictures {
 
 namespace {
 
-// Files written and flushed at once. Measured on a shared virtual disk:
-// 360 files of 192 KB take a seventh of the time they take one by one, and
-// more threads gain nothing more.
+// Files written and flushed at once. Measured on a shared virtual disk,
+// 360 files of 192 KB: a tenth of the time they take one by one while the
+// disk was busy, two thirds while it was idle; sixteen gained nothing more.
 constexpr std::size_t FilesUnderWay = 8;
 
 } // namespace
@@ -56,6 +57,7 @@ public:
 
         // A device, a pipe or a refusal is dealt with as a single file is,
         // in its turn; so is every file once the sequence writes alone
+        startThreads();
         file->destination = Output::destinationOf(path);
         if (alone || file->destination.way != Output::Destination::Way::Replace) {
             while (!inOrder.empty())
@@ -67,7 +69,6 @@ public:
 
         // Hand it to a thread; name the files that are ready, and wait for
         // the first while too many are under way
-        startThreads();
         {
             const std::lock_guard lock(mutex);
             waiting.push_back(file);
@@ -178,17 +179,23 @@ private:
     }
 
     // The threads take no signal: the ending signals reach the calling
-    // thread, which holds them while a file takes its name.
+    // thread, which holds them while a file takes its name. Without a
+    // single thread the sequence writes alone.
     void startThreads()
     {
-        if (!threads.empty())
+        if (started)
             return;
+        started = true;
         sigset_t all;
         sigset_t previous;
         sigfillset(&all);
         ::pthread_sigmask(SIG_BLOCK, &all, &previous);
-        for (std::size_t i = 0; i < FilesUnderWay; ++i)
-            threads.emplace_back([this] { prepareFiles(); });
+        try {
+            for (std::size_t i = 0; i < FilesUnderWay; ++i)
+                threads.emplace_back([this] { prepareFiles(); });
+        } catch (const std::system_error &) {
+            alone = threads.empty();
+        }
         ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     }
 
@@ -227,6 +234,7 @@ private:
     std::deque<std::shared_ptr<File>> waiting;
     bool stopping = false;
     std::vector<std::thread> threads;
+    bool started = false;
 
     // The calling thread's own
     std::deque<std::shared_ptr<File>> inOrder; // added and not yet named, oldest first
