@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
+#include <QtEndian>
 
 #include <cstring>
 
@@ -20,12 +21,20 @@ void putLittleEndian(char *at, std::uint32_t value, int bytes)
         at[i] = char((value >> (8 * i)) & 0xFFu);
 }
 
+// A colour long (0x00BBGGRR) as the three bytes of a bitmap's pixel, blue
+// first, in the low 24 bits of a little-endian value.
+std::uint32_t bitmapPixel(std::int32_t color)
+{
+    return qbswap(static_cast<quint32>(color)) >> 8;
+}
+
 // The 24-bit Windows bitmap, written directly from the colour longs rather
 // than through Qt's writer, whose format lookup loads every image plugin
 // installed: a 14-byte file header, a 40-byte information header
 // (uncompressed, bottom-up, the resolution of every file), then the rows
 // bottom first as blue, green, red. 256 pixels of three bytes fill a row
-// to a multiple of four, so no row is padded. These are the bytes Qt's
+// to a multiple of four, so no row is padded, and a row holds a whole
+// number of four-pixel groups. These are the bytes Qt's
 // writer gives for the same pixels (tests/pictures/tst_encoding.cpp).
 QByteArray bitmapFile(const Pixels::Raster &image)
 {
@@ -54,15 +63,18 @@ QByteArray bitmapFile(const Pixels::Raster &image)
     putLittleEndian(out + 38, PixelsPerMetre, 4);
     putLittleEndian(out + 42, PixelsPerMetre, 4);
 
-    // The rows, bottom first; a colour long is 0x00BBGGRR
+    // The rows, bottom first, four pixels (twelve bytes) at a time
     for (int y = 0; y < Pixels::ImageSize; ++y) {
         const std::int32_t *row = image.data() + (Pixels::ImageSize - 1 - y) * Pixels::ImageSize;
-        char *pixel = out + HeaderBytes + y * RowBytes;
-        for (int x = 0; x < Pixels::ImageSize; ++x, pixel += 3) {
-            const auto color = static_cast<std::uint32_t>(row[x]);
-            pixel[0] = char((color >> 16) & 0xFFu);
-            pixel[1] = char((color >> 8) & 0xFFu);
-            pixel[2] = char(color & 0xFFu);
+        char *pixels = out + HeaderBytes + y * RowBytes;
+        for (int x = 0; x < Pixels::ImageSize; x += 4, pixels += 12) {
+            const std::uint32_t p0 = bitmapPixel(row[x]);
+            const std::uint32_t p1 = bitmapPixel(row[x + 1]);
+            const std::uint32_t p2 = bitmapPixel(row[x + 2]);
+            const std::uint32_t p3 = bitmapPixel(row[x + 3]);
+            qToLittleEndian<quint32>(p0 | p1 << 24, pixels);
+            qToLittleEndian<quint32>(p1 >> 8 | p2 << 16, pixels + 4);
+            qToLittleEndian<quint32>(p2 >> 16 | p3 << 8, pixels + 8);
         }
     }
     return bytes;
