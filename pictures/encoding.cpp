@@ -34,8 +34,8 @@ std::uint32_t bitmapPixel(std::int32_t color)
 // (uncompressed, bottom-up, the resolution of every file), then the rows
 // bottom first as blue, green, red. 256 pixels of three bytes fill a row
 // to a multiple of four, so no row is padded, and a row holds a whole
-// number of four-pixel groups. These are the bytes Qt's
-// writer gives for the same pixels (tests/pictures/tst_encoding.cpp).
+// number of four-pixel groups. These are the bytes Qt's writer gives for
+// the same pixels (tests/pictures/tst_encoding.cpp).
 QByteArray bitmapFile(const Pixels::Raster &image)
 {
     constexpr int HeaderBytes = 14 + 40;
