@@ -608,7 +608,8 @@ PreparedFile prepareUnnamed(const Destination &destination, const QByteArray &by
 
 bool commitPrepared(PreparedFile &prepared, const Destination &destination, QString *error)
 {
-    const CleanupOnSignal cleanup;
+    // The file has a name only inside the held step, so no handler is needed
+    // to remove it
     int result = 0;
     {
         const HeldSignals held;
