@@ -10,8 +10,8 @@
 // And a sequence: 360 frames of the light swinging round (--vary
 // longitude=-180:179) written as bitmaps, by one process, against one
 // single-frame process timed beside it; "single_frame_ratio" is the
-// sequence's wall time over the single frame's, "cpu_ratio" the same in CPU
-// time, which a busy machine disturbs less.
+// sequence's wall time over the single frame's (the goal is at most 15),
+// "cpu_ratio" the same in CPU time, which a busy machine disturbs less.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
