@@ -3,8 +3,9 @@
 
 #include "render/sliderscale.h"
 
-#include <QRegularExpression>
+#include <QStringView>
 
+#include <algorithm>
 #include <charconv>
 
 namespace Cli {
@@ -80,6 +81,18 @@ void addViewOptions(QStringList *options, const ImageValues &values)
         *options << QStringLiteral("--view-latitude") << QString::number(values.viewLatitude);
 }
 
+// True for an argument a shell reads back as it is: not empty, and nothing
+// but ASCII letters, digits and _@%+=:,./- (a line break at the end too
+// needs quotes).
+bool isPlainWord(const QString &argument)
+{
+    const auto plain = [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+            || QStringView(u"_@%+=:,./-").contains(c);
+    };
+    return !argument.isEmpty() && std::all_of(argument.begin(), argument.end(), plain);
+}
+
 } // namespace
 
 ImageValues frameValues(const ImageValues &base, const QList<Variation> &variations, int index, int count)
@@ -149,10 +162,9 @@ QStringList textureOptions(const TextureSource &source, const ImageValues &value
 
 QString shellQuoted(const QStringList &arguments)
 {
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_@%+=:,./-]+$"));
     QStringList quoted;
     for (const QString &argument : arguments) {
-        if (plain.match(argument).hasMatch()) {
+        if (isPlainWord(argument)) {
             quoted << argument;
         } else {
             QString inQuotes = argument;

@@ -3,9 +3,11 @@
 
 #include "cli/standardoutput.h"
 #include "cli/worldmap.h"
+#include "pictures/outputsequence.h"
 #include "pictures/reading.h"
 #include "pictures/texture.h"
 #include "pictures/writing.h"
+#include "render/geometrycache.h"
 #include "render/headlesshost.h"
 
 #include <exception>
@@ -39,7 +41,7 @@ Pictures::AlphaPlane coverageOf(const ImageValues &values)
     return alpha;
 }
 
-// The texts every PNG carries.
+// The texts every PNG carries (only PNG has a place for them).
 QList<std::pair<QString, QString>> pngTexts(const QStringList &options)
 {
     return {{QStringLiteral("Software"), softwareText()},
@@ -53,17 +55,26 @@ public:
 
     int run()
     {
+        // Only the frames of a sequence draw a projection again
+        Render::keepTracedGeometry(commandLine.frames > 0);
         if (!loadTexture())
             return ExitFailure;
+        if (commandLine.frames > 0)
+            sequence.emplace();
         const int count = commandLine.frames > 0 ? commandLine.frames : 1;
-        for (int index = 0; index < count; ++index) {
+        bool rendered = true;
+        for (int index = 0; rendered && index < count; ++index) {
             const ImageValues values = commandLine.frames > 0
                 ? frameValues(commandLine.values, commandLine.variations, index, count)
                 : commandLine.values;
-            if (!renderImage(values, index))
-                return ExitFailure;
+            rendered = renderImage(values, index);
         }
-        return 0;
+        // The last frames of a sequence take their names only now
+        if (rendered && !sequenceWritten())
+            rendered = false;
+        if (sequence)
+            sequence->finish();
+        return rendered ? 0 : ExitFailure;
     }
 
 private:
@@ -84,7 +95,7 @@ private:
             return false;
         }
         if (commandLine.source.worldMap.isEmpty())
-            host->textureBox = Pictures::composeTexture(load.picture, Pixels::TextureBackground);
+            Pictures::composeTexture(load.picture, Pixels::TextureBackground, host->textureBox);
         else
             worldMap.emplace(load.picture);
         return true;
@@ -118,6 +129,8 @@ private:
             if (commandLine.transparent && !coverage)
                 coverage = coverageOf(values);
         } catch (const std::exception &fault) {
+            if (!sequenceWritten())
+                return false;
             reportError(QStringLiteral("the render of %1'%2' failed: %3")
                             .arg(describe(index), nameOf(index), QString::fromLocal8Bit(fault.what())));
             return false;
@@ -126,7 +139,8 @@ private:
         Pictures::Encoding encoding;
         encoding.format = commandLine.format;
         encoding.alpha = coverage ? &*coverage : nullptr;
-        encoding.texts = pngTexts(imageOptions(commandLine.source, values, commandLine.transparent));
+        if (encoding.format == Pictures::ImageFormat::Png)
+            encoding.texts = pngTexts(imageOptions(commandLine.source, values, commandLine.transparent));
         return write(host->imageBox, encoding, nameOf(index), describe(index));
     }
 
@@ -134,7 +148,8 @@ private:
     {
         Pictures::Encoding encoding;
         encoding.format = commandLine.saveTextureFormat;
-        encoding.texts = pngTexts(textureOptions(commandLine.source, values));
+        if (encoding.format == Pictures::ImageFormat::Png)
+            encoding.texts = pngTexts(textureOptions(commandLine.source, values));
         return write(host->textureBox, encoding, commandLine.saveTexture, QStringLiteral("the texture "));
     }
 
@@ -144,10 +159,20 @@ private:
         QString error;
         const QByteArray bytes = Pictures::encodeImage(image, encoding, &error);
         if (bytes.isEmpty()) {
+            if (!sequenceWritten())
+                return false;
             reportError(QStringLiteral("cannot encode %1'%2': %3").arg(what, name, error));
             return false;
         }
-        if (commandLine.frames == 0 && name == StandardOutputName) {
+        // A sequence's frames (and only they: a sequence saves no texture)
+        if (sequence) {
+            if (!sequence->add(name, bytes)) {
+                reportWriteFailure();
+                return false;
+            }
+            return true;
+        }
+        if (name == StandardOutputName) {
             if (!writeStandardOutput(bytes, &error)) {
                 reportError(QStringLiteral("cannot write the image to standard output: %1").arg(error));
                 return false;
@@ -161,12 +186,32 @@ private:
         return true;
     }
 
+    // Whether every frame handed to the sequence so far has been written;
+    // if one has not, says so. A later frame's failure is reported only
+    // after this, as the frames are written in order.
+    bool sequenceWritten()
+    {
+        if (!sequence || sequence->finish())
+            return true;
+        reportWriteFailure();
+        return false;
+    }
+
+    void reportWriteFailure()
+    {
+        const Pictures::OutputSequence::Failure &failure = sequence->failure();
+        reportError(QStringLiteral("cannot write %1'%2': %3")
+                        .arg(describe(failure.index), nameOf(failure.index), failure.error));
+    }
+
     const CommandLine &commandLine;
     const ErrorSink &reportError;
     std::unique_ptr<Render::HeadlessHost> host = std::make_unique<Render::HeadlessHost>();
     std::optional<WorldMap> worldMap;
     std::optional<Render::GlobeView> textureView;
     std::optional<Pictures::AlphaPlane> coverage;
+    // The frames of a sequence, several written at once.
+    std::optional<Pictures::OutputSequence> sequence;
 };
 
 } // namespace

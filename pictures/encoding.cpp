@@ -6,22 +6,85 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
+#include <QtEndian>
+
+#include <cstring>
 
 namespace Pictures {
 
 namespace {
 
+// Stores a value in little-endian order at `at`.
+void putLittleEndian(char *at, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        at[i] = char((value >> (8 * i)) & 0xFFu);
+}
+
+// A colour long (0x00BBGGRR) as the three bytes of a bitmap's pixel, blue
+// first, in the low 24 bits of a little-endian value.
+std::uint32_t bitmapPixel(std::int32_t color)
+{
+    return qbswap(static_cast<quint32>(color)) >> 8;
+}
+
+// The 24-bit Windows bitmap, written directly from the colour longs rather
+// than through Qt's writer, whose format lookup loads every image plugin
+// installed: a 14-byte file header, a 40-byte information header
+// (uncompressed, bottom-up, the resolution of every file), then the rows
+// bottom first as blue, green, red. 256 pixels of three bytes fill a row
+// to a multiple of four, so no row is padded, and a row holds a whole
+// number of four-pixel groups. These are the bytes Qt's writer gives for
+// the same pixels (tests/pictures/tst_encoding.cpp).
+QByteArray bitmapFile(const Pixels::Raster &image)
+{
+    constexpr int HeaderBytes = 14 + 40;
+    constexpr int RowBytes = Pixels::ImageSize * 3;
+    constexpr int PixelBytes = RowBytes * Pixels::ImageSize;
+    QByteArray bytes(HeaderBytes + PixelBytes, Qt::Uninitialized);
+    char *out = bytes.data();
+
+    // The file header: "BM", the file's size, two reserved words, where the
+    // pixels start
+    std::memset(out, 0, HeaderBytes);
+    out[0] = 'B';
+    out[1] = 'M';
+    putLittleEndian(out + 2, HeaderBytes + PixelBytes, 4);
+    putLittleEndian(out + 10, HeaderBytes, 4);
+
+    // The information header: its size, width, height, one plane, 24 bits,
+    // no compression, the pixels' size, the resolution; no colour table
+    putLittleEndian(out + 14, 40, 4);
+    putLittleEndian(out + 18, Pixels::ImageSize, 4);
+    putLittleEndian(out + 22, Pixels::ImageSize, 4);
+    putLittleEndian(out + 26, 1, 2);
+    putLittleEndian(out + 28, 24, 2);
+    putLittleEndian(out + 34, PixelBytes, 4);
+    putLittleEndian(out + 38, PixelsPerMetre, 4);
+    putLittleEndian(out + 42, PixelsPerMetre, 4);
+
+    // The rows, bottom first, four pixels (twelve bytes) at a time
+    for (int y = 0; y < Pixels::ImageSize; ++y) {
+        const std::int32_t *row = image.data() + (Pixels::ImageSize - 1 - y) * Pixels::ImageSize;
+        char *pixels = out + HeaderBytes + y * RowBytes;
+        for (int x = 0; x < Pixels::ImageSize; x += 4, pixels += 12) {
+            const std::uint32_t p0 = bitmapPixel(row[x]);
+            const std::uint32_t p1 = bitmapPixel(row[x + 1]);
+            const std::uint32_t p2 = bitmapPixel(row[x + 2]);
+            const std::uint32_t p3 = bitmapPixel(row[x + 3]);
+            qToLittleEndian<quint32>(p0 | p1 << 24, pixels);
+            qToLittleEndian<quint32>(p1 >> 8 | p2 << 16, pixels + 4);
+            qToLittleEndian<quint32>(p2 >> 16 | p3 << 8, pixels + 8);
+        }
+    }
+    return bytes;
+}
+
+// Qt's name for the formats its writer makes here; the bitmap never goes
+// through it.
 const char *formatName(ImageFormat format)
 {
-    switch (format) {
-    case ImageFormat::Png:
-        return "PNG";
-    case ImageFormat::Jpeg:
-        return "JPEG";
-    case ImageFormat::Bitmap:
-        break;
-    }
-    return "BMP";
+    return format == ImageFormat::Png ? "PNG" : "JPEG";
 }
 
 // The pixels as Qt's image, with the alpha plane when there is one.
@@ -50,6 +113,9 @@ QImage pictureOf(const Pixels::Raster &image, const AlphaPlane *alpha)
 
 QByteArray encodeImage(const Pixels::Raster &image, const Encoding &encoding, QString *error)
 {
+    if (encoding.format == ImageFormat::Bitmap)
+        return bitmapFile(image);
+
     const bool png = encoding.format == ImageFormat::Png;
     const QImage picture = pictureOf(image, png ? encoding.alpha : nullptr);
 

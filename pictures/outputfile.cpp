@@ -3,6 +3,7 @@
 // temporary file behind, not even when a signal ends the program mid-write.
 #include "pictures/outputfile.h"
 
+#include "outputstages.h"
 #include "pictures/outputfiletesting.h"
 #include "pictures/reasons.h"
 
@@ -30,6 +31,13 @@ namespace {
 TemporaryKind temporaryKind = TemporaryKind::Unnamed;
 StageHook stageHook = nullptr;
 } // namespace
+
+std::atomic<SequenceHook> sequenceHook{nullptr};
+
+void setSequenceHook(SequenceHook hook)
+{
+    sequenceHook.store(hook);
+}
 
 void setTemporaryKind(TemporaryKind kind)
 {
@@ -385,24 +393,57 @@ int commitUnnamed(int fd, const QByteArray &target, bool exists)
     return EEXIST;
 }
 
+// A replacement may only be written where the file it replaces may.
+bool checkReplaceable(const QByteArray &target, const struct stat *existing, QString *error)
+{
+    if (existing && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
+        return fail(error, errno == EACCES ? QStringLiteral("the file is read-only") : reasonFromErrno(errno));
+    return true;
+}
+
+// Opens an unnamed temporary file in `folder` where the file system has
+// them: the descriptor, or -1 with *failure 0 where it has none (the caller
+// names one instead) or the error number.
+int openUnnamed(const QByteArray &folder, int *failure)
+{
+    *failure = 0;
+    if (Testing::temporaryKind != Testing::TemporaryKind::Unnamed || ::access("/proc/self/fd", X_OK) != 0)
+        return -1;
+    const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+        *failure = errno;
+    return fd;
+}
+
+// A replaced file keeps its permissions, and its owner where we may set it.
+void adoptPermissions(int fd, const struct stat *existing, bool named)
+{
+    if (existing) {
+        if (::geteuid() == 0) {
+            [[maybe_unused]] const int owned = ::fchown(fd, existing->st_uid, existing->st_gid);
+        }
+        ::fchmod(fd, existing->st_mode & 0777);
+    } else if (named) {
+        ::fchmod(fd, 0666 & ~currentUmask());
+    }
+}
+
 // Replaces (or creates) the regular file `target` through a temporary file
 // in its folder.
 bool replaceFile(const QByteArray &target, const QByteArray &bytes, const struct stat *existing, QString *error)
 {
-    if (existing && ::faccessat(AT_FDCWD, target.constData(), W_OK, AT_EACCESS) != 0)
-        return fail(error, errno == EACCES ? QStringLiteral("the file is read-only") : reasonFromErrno(errno));
+    if (!checkReplaceable(target, existing, error))
+        return false;
 
     const CleanupOnSignal cleanup;
     const QByteArray folder = folderOf(target);
 
     // Make the temporary file: without a name where the file system allows
-    int fd = -1;
+    int creation = 0;
+    int fd = openUnnamed(folder, &creation);
+    if (creation != 0)
+        return fail(error, creationReason(creation));
     QByteArray temporary;
-    if (Testing::temporaryKind == Testing::TemporaryKind::Unnamed && ::access("/proc/self/fd", X_OK) == 0) {
-        fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            return fail(error, creationReason(errno));
-    }
     if (fd < 0) {
         const HeldSignals held;
         temporary = temporaryPattern(target);
@@ -422,15 +463,7 @@ bool replaceFile(const QByteArray &target, const QByteArray &bytes, const struct
         return fail(error, reasonFromErrno(failure));
     };
 
-    // A replaced file keeps its permissions, and its owner where we may set it
-    if (existing) {
-        if (::geteuid() == 0) {
-            [[maybe_unused]] const int owned = ::fchown(fd, existing->st_uid, existing->st_gid);
-        }
-        ::fchmod(fd, existing->st_mode & 0777);
-    } else if (named) {
-        ::fchmod(fd, 0666 & ~currentUmask());
-    }
+    adoptPermissions(fd, existing, named);
 
     // Write every byte and flush them to the disk, checking each step: a
     // full disk may show only when the data is flushed
@@ -477,39 +510,142 @@ bool replaceFile(const QByteArray &target, const QByteArray &bytes, const struct
 
 } // namespace
 
-bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error, PipeReader pipeReader)
+namespace Output {
+
+Destination destinationOf(const QString &path)
 {
-    const QByteArray name = QFile::encodeName(path);
-    if (name.isEmpty())
-        return fail(error, QStringLiteral("no file name was given"));
+    Destination destination;
+    destination.name = QFile::encodeName(path);
+    const auto refuse = [&destination](const QString &reason) {
+        destination.way = Destination::Way::Refuse;
+        destination.refusal = reason;
+        return destination;
+    };
+    if (destination.name.isEmpty())
+        return refuse(QStringLiteral("no file name was given"));
 
     // What is there decides how to write: devices and pipes in place, never
     // replaced; a folder, a socket or a disk not at all
-    struct stat status;
-    const bool exists = ::stat(name.constData(), &status) == 0;
-    if (!exists && errno != ENOENT)
-        return fail(error, reasonFromErrno(errno));
-    if (exists) {
+    struct stat &status = destination.status;
+    destination.exists = ::stat(destination.name.constData(), &status) == 0;
+    if (!destination.exists && errno != ENOENT)
+        return refuse(reasonFromErrno(errno));
+    if (destination.exists) {
         if (S_ISDIR(status.st_mode))
-            return fail(error, QStringLiteral("it is a folder"));
+            return refuse(QStringLiteral("it is a folder"));
         if (S_ISSOCK(status.st_mode))
-            return fail(error, QStringLiteral("it is a socket, not a file"));
+            return refuse(QStringLiteral("it is a socket, not a file"));
         if (S_ISBLK(status.st_mode))
-            return fail(error, QStringLiteral("it is a block device (a disk or a partition), which this program never writes to"));
-        if (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode))
-            return writeInPlace(name, bytes, S_ISFIFO(status.st_mode), false, pipeReader, error);
+            return refuse(QStringLiteral("it is a block device (a disk or a partition), which this program never writes to"));
+        if (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode)) {
+            destination.way = Destination::Way::InPlace;
+            destination.pipe = S_ISFIFO(status.st_mode);
+            return destination;
+        }
         if (!S_ISREG(status.st_mode))
-            return fail(error, QStringLiteral("it is not a regular file"));
+            return refuse(QStringLiteral("it is not a regular file"));
     }
 
     // A regular file, or none yet: through a temporary file, unless the name
     // is an open descriptor such as /dev/stdout redirected to a file
-    const ResolvedPath target = resolveLinks(name);
+    const ResolvedPath target = resolveLinks(destination.name);
     if (target.error != 0)
-        return fail(error, reasonFromErrno(target.error));
-    if (target.descriptor)
-        return writeInPlace(name, bytes, false, true, pipeReader, error);
-    return replaceFile(target.path, bytes, exists ? &status : nullptr, error);
+        return refuse(reasonFromErrno(target.error));
+    if (target.descriptor) {
+        destination.way = Destination::Way::InPlace;
+        destination.regular = true;
+        return destination;
+    }
+    destination.way = Destination::Way::Replace;
+    destination.target = target.path;
+    return destination;
+}
+
+bool writeTo(const Destination &destination, const QByteArray &bytes, QString *error, PipeReader pipeReader)
+{
+    switch (destination.way) {
+    case Destination::Way::Refuse:
+        break;
+    case Destination::Way::InPlace:
+        return writeInPlace(destination.name, bytes, destination.pipe, destination.regular, pipeReader, error);
+    case Destination::Way::Replace:
+        return replaceFile(destination.target, bytes, destination.exists ? &destination.status : nullptr, error);
+    }
+    return fail(error, destination.refusal);
+}
+
+PreparedFile prepareUnnamed(const Destination &destination, const QByteArray &bytes)
+{
+    PreparedFile prepared;
+    const struct stat *existing = destination.exists ? &destination.status : nullptr;
+    if (!checkReplaceable(destination.target, existing, &prepared.error))
+        return prepared;
+    int creation = 0;
+    const int fd = openUnnamed(folderOf(destination.target), &creation);
+    if (creation != 0) {
+        prepared.error = creationReason(creation);
+        return prepared;
+    }
+    if (fd < 0) {
+        prepared.unnamedUnsupported = true;
+        return prepared;
+    }
+    adoptPermissions(fd, existing, false);
+
+    // Write every byte and flush them to the disk, checking each step: a
+    // full disk may show only when the data is flushed
+    int result = writeAll(fd, bytes.constData(), bytes.size());
+    if (result == 0 && ::fsync(fd) != 0)
+        result = errno;
+    if (result != 0) {
+        ::close(fd);
+        prepared.error = reasonFromErrno(result);
+        return prepared;
+    }
+    prepared.fd = fd;
+    return prepared;
+}
+
+bool commitPrepared(PreparedFile &prepared, const Destination &destination, QString *error)
+{
+    // The file has a name only inside the held step, so no handler is needed
+    // to remove it
+    int result = 0;
+    {
+        const HeldSignals held;
+        result = commitUnnamed(prepared.fd, destination.target, destination.exists);
+        ::close(prepared.fd);
+        prepared.fd = -1;
+    }
+    if (result != 0)
+        return fail(error, reasonFromErrno(result));
+    return true;
+}
+
+void discardPrepared(PreparedFile &prepared)
+{
+    if (prepared.fd >= 0)
+        ::close(prepared.fd);
+    prepared.fd = -1;
+}
+
+void flushFolders(const QList<QByteArray> &targets)
+{
+    QList<QByteArray> folders;
+    for (const QByteArray &target : targets) {
+        const QByteArray folder = folderOf(target);
+        if (!folders.contains(folder))
+            folders.append(folder);
+    }
+    for (const QByteArray &folder : folders)
+        flushFolder(folder);
+}
+
+} // namespace Output
+
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error, PipeReader pipeReader)
+{
+    return Output::writeTo(Output::destinationOf(path), bytes, error, pipeReader);
 }
 
 } // namespace Pictures

@@ -3,6 +3,7 @@
 #include "pictures/reading.h"
 
 #include "pictureformats.h"
+#include "plainbitmap.h"
 #include "pictures/reasons.h"
 
 #include <QBuffer>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -191,6 +193,19 @@ QImage decodeRunLength(const QByteArray &bytes, const Header &header, QString *e
     return full;
 }
 
+// A plain bitmap under the same memory limit, decoded without Qt's reader.
+PictureLoad loadPlainBitmap(const QByteArray &bytes, const Formats::PlainBitmap &plain,
+                            const Formats::BitmapCheck &bitmap)
+{
+    const QString tooLarge = checkMemory(bytes, Header{"bmp", plain.size, plain.format}, bitmap);
+    if (!tooLarge.isEmpty())
+        return refused(tooLarge);
+    const QImage picture = Formats::decodePlainBitmap(bytes, plain);
+    if (picture.isNull())
+        return refused(QStringLiteral("not enough memory for the picture"));
+    return PictureLoad{picture, QString()};
+}
+
 } // namespace
 
 PictureLoad loadPicture(const QString &path)
@@ -254,15 +269,19 @@ PictureLoad loadPicture(const QByteArray &bytes)
     if (bytes.isEmpty())
         return refused(QStringLiteral("the file is empty"));
 
-    // Check that the data is all there before Qt decodes it: a bitmap's
-    // headers against its length, other formats by their structure
-    const Header header = readHeader(bytes);
+    // Check that the data is all there before anything decodes it: a
+    // bitmap's headers against its length, other formats by their structure.
+    // A plain bitmap is read here, anything else by Qt's reader
     Formats::BitmapCheck bitmap;
     if (bytes.startsWith("BM")) {
         bitmap = Formats::checkBitmap(bytes);
         if (!bitmap.error.isEmpty())
             return refused(bitmap.error);
-    } else {
+        if (const std::optional<Formats::PlainBitmap> plain = Formats::plainBitmap(bytes))
+            return loadPlainBitmap(bytes, *plain, bitmap);
+    }
+    const Header header = readHeader(bytes);
+    if (!bytes.startsWith("BM")) {
         const QString incomplete = Formats::checkComplete(header.format, bytes);
         if (!incomplete.isEmpty())
             return refused(incomplete);

@@ -20,20 +20,35 @@ int blendChannel(int over, int below, int alpha)
 
 Pixels::Raster composeTexture(const QImage &picture, std::int32_t background)
 {
+    Pixels::Raster texture;
+    composeTexture(picture, background, texture);
+    return texture;
+}
+
+void composeTexture(const QImage &picture, std::int32_t background, Pixels::Raster &texture)
+{
     // Fill the box with its background colour
-    Pixels::Raster texture(background);
+    texture.fill(background);
     if (picture.isNull())
-        return texture;
+        return;
 
     // Blend the part of the picture that falls inside the box over it,
-    // unscaled
+    // unscaled. RGB32 and ARGB32 lines are read as they are; any other
+    // format is converted to ARGB32 first, and RGB32 is opaque, as that
+    // conversion makes it (a channel blended at alpha 255 is the channel)
     const int width = std::min(picture.width(), Pixels::ImageSize);
     const int height = std::min(picture.height(), Pixels::ImageSize);
-    const QImage source = picture.copy(0, 0, width, height).convertToFormat(QImage::Format_ARGB32);
+    const bool direct = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32;
+    const bool opaque = picture.format() == QImage::Format_RGB32;
+    const QImage source = direct ? picture : picture.copy(0, 0, width, height).convertToFormat(QImage::Format_ARGB32);
     const QRgb under = rgbFromColorLong(background);
     for (int y = 0; y < height; ++y) {
         const QRgb *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
         for (int x = 0; x < width; ++x) {
+            if (opaque) {
+                texture.setPixel(x, y, colorLongFromRgb(in[x]));
+                continue;
+            }
             const int alpha = qAlpha(in[x]);
             texture.setPixel(x, y,
                              colorLongFromRgb(qRgb(blendChannel(qRed(in[x]), qRed(under), alpha),
@@ -41,7 +56,6 @@ Pixels::Raster composeTexture(const QImage &picture, std::int32_t background)
                                                    blendChannel(qBlue(in[x]), qBlue(under), alpha))));
         }
     }
-    return texture;
 }
 
 QImage imageFromRaster(const Pixels::Raster &raster, const QRect &area)

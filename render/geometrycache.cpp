@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace Render {
 
@@ -13,7 +12,7 @@ namespace {
 using Pixels::ImageSize;
 
 // Enough for the orthographic view, the lens view and a switch between
-// them in both directions; 1 MB each.
+// them in both directions; 1 MB of traced columns each.
 constexpr std::size_t KeptProjections = 4;
 
 // Whether two projections cast the same rays: the same mode, and in the
@@ -29,15 +28,12 @@ bool sameRays(const Projection &a, const Projection &b)
 }
 
 struct Entry {
-    explicit Entry(const Projection &projection)
-        : view(projection)
-        , pixels(std::size_t(ImageSize) * ImageSize)
-    {
-    }
+    explicit Entry(const Projection &projection) : view(projection) {}
 
     SphereView view;
-    // Column by column, as the pass draws them.
-    std::vector<PixelGeometry> pixels;
+    // Column by column, as the pass draws them; allocated when the first
+    // column is kept, and written before it is read (`traced`).
+    std::unique_ptr<PixelGeometry[]> pixels;
     std::array<bool, ImageSize> traced{};
     bool valid = true;
     std::uint64_t lastUse = 0;
@@ -50,12 +46,30 @@ public:
     {
         Entry &entry = entryFor(projection);
         entry.lastUse = ++useCount;
-        PixelGeometry *pixels = entry.pixels.data() + std::size_t(x) * ImageSize;
+        if (!kept) {
+            entry.view.traceColumn(x, scratch.data());
+            return scratch.data();
+        }
+        if (!entry.pixels)
+            entry.pixels = std::make_unique_for_overwrite<PixelGeometry[]>(std::size_t(ImageSize) * ImageSize);
+        PixelGeometry *pixels = entry.pixels.get() + std::size_t(x) * ImageSize;
         if (!entry.traced[std::size_t(x)]) {
             entry.view.traceColumn(x, pixels);
             entry.traced[std::size_t(x)] = true;
         }
         return pixels;
+    }
+
+    void keep(bool keepColumns)
+    {
+        kept = keepColumns;
+        if (!kept) {
+            forget();
+            for (const std::unique_ptr<Entry> &entry : entries) {
+                if (entry)
+                    entry->pixels.reset();
+            }
+        }
     }
 
     void forget()
@@ -105,6 +119,9 @@ private:
     std::array<std::unique_ptr<Entry>, KeptProjections> entries;
     Entry *latest = nullptr;
     std::uint64_t useCount = 0;
+    bool kept = true;
+    // The one column a pass that keeps nothing traces into.
+    std::array<PixelGeometry, ImageSize> scratch;
 };
 
 GeometryCache &passCache()
@@ -123,6 +140,11 @@ const PixelGeometry *cachedColumn(const Projection &projection, int x)
 void forgetCachedGeometry()
 {
     passCache().forget();
+}
+
+void keepTracedGeometry(bool keep)
+{
+    passCache().keep(keep);
 }
 
 } // namespace Render

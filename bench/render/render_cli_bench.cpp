@@ -1,13 +1,17 @@
 // The whole glomeron-render process, started with fork and exec as a user's
-// shell would: start, read a 256 x 256 texture, render, write the bitmap.
-// The goal is a median under 60 ms of wall time; the "child_cpu_ms" counter
-// gives the CPU time the process took, which a busy machine does not inflate.
+// shell would: start, read a 256 x 256 texture, render, write the bitmap;
+// against a program that does nothing but links the same Qt libraries
+// (render_cli_do_nothing), started beside it in every iteration so that
+// both see the same load. "do_nothing_ratio" is the median wall time of
+// the whole process over the do-nothing program's (the goal is at most
+// 1.15), "cpu_ratio" the same in CPU time; "child_cpu_ms" is the CPU time
+// glomeron-render took.
 //
 // And a sequence: 360 frames of the light swinging round (--vary
 // longitude=-180:179) written as bitmaps, by one process, against one
 // single-frame process timed beside it; "single_frame_ratio" is the
-// sequence's wall time over the single frame's, "cpu_ratio" the same in CPU
-// time, which a busy machine disturbs less.
+// sequence's wall time over the single frame's (the goal is at most 15),
+// "cpu_ratio" the same in CPU time, which a busy machine disturbs less.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -21,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,11 +37,12 @@ struct RunTime {
     double cpu = 0.0;
 };
 
-// Runs the program once with these arguments; false if it could not start
-// or did not succeed.
-bool runProgram(std::vector<const char *> arguments, const char *workingDirectory = nullptr, RunTime *time = nullptr)
+// Runs a program once with these arguments; false if it could not start or
+// did not succeed.
+bool runExecutable(const char *program, std::vector<const char *> arguments, const char *workingDirectory,
+                   RunTime *time)
 {
-    arguments.insert(arguments.begin(), GLOMERON_RENDER);
+    arguments.insert(arguments.begin(), program);
     arguments.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
@@ -45,7 +51,7 @@ bool runProgram(std::vector<const char *> arguments, const char *workingDirector
     if (child == 0) {
         if (workingDirectory && chdir(workingDirectory) != 0)
             _exit(127);
-        execv(GLOMERON_RENDER, const_cast<char *const *>(arguments.data()));
+        execv(program, const_cast<char *const *>(arguments.data()));
         _exit(127);
     }
     int status = 0;
@@ -59,9 +65,9 @@ bool runProgram(std::vector<const char *> arguments, const char *workingDirector
     return finished && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool runOnce(const QByteArray &texture, const QByteArray &output)
+bool runProgram(std::vector<const char *> arguments, const char *workingDirectory = nullptr, RunTime *time = nullptr)
 {
-    return runProgram({"--texture", texture.constData(), output.constData()});
+    return runExecutable(GLOMERON_RENDER, std::move(arguments), workingDirectory, time);
 }
 
 // A 256 x 256 texture whose every texel differs from its neighbours.
@@ -84,27 +90,38 @@ double median(std::vector<double> values)
 void processWithTexture(benchmark::State &state)
 {
     QTemporaryDir dir;
-    const QByteArray texturePath = dir.filePath(QStringLiteral("texture.bmp")).toLocal8Bit();
-    const QByteArray outputPath = dir.filePath(QStringLiteral("sphere.bmp")).toLocal8Bit();
-    if (!dir.isValid() || !writeTexture(QString::fromLocal8Bit(texturePath))) {
+    const QByteArray folder = dir.path().toLocal8Bit();
+    if (!dir.isValid() || !writeTexture(dir.filePath(QStringLiteral("texture.bmp")))) {
         state.SkipWithError("cannot write the texture");
         return;
     }
 
-    rusage before{};
-    getrusage(RUSAGE_CHILDREN, &before);
+    // Each iteration times the do-nothing program, then glomeron-render
+    std::vector<double> walls;
+    std::vector<double> cpus;
+    std::vector<double> doNothingWalls;
+    std::vector<double> doNothingCpus;
     for (auto _ : state) {
-        if (!runOnce(texturePath, outputPath)) {
+        RunTime doNothing;
+        RunTime render;
+        if (!runExecutable(DO_NOTHING, {}, folder.constData(), &doNothing)) {
+            state.SkipWithError("the do-nothing program failed");
+            return;
+        }
+        if (!runProgram({"--texture", "texture.bmp", "sphere.bmp"}, folder.constData(), &render)) {
             state.SkipWithError("glomeron-render failed");
             return;
         }
+        state.SetIterationTime(render.wall);
+        walls.push_back(render.wall);
+        cpus.push_back(render.cpu);
+        doNothingWalls.push_back(doNothing.wall);
+        doNothingCpus.push_back(doNothing.cpu);
     }
-    rusage after{};
-    getrusage(RUSAGE_CHILDREN, &after);
-    const auto milliseconds = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
-    const double cpu = milliseconds(after.ru_utime) - milliseconds(before.ru_utime) + milliseconds(after.ru_stime)
-        - milliseconds(before.ru_stime);
-    state.counters["child_cpu_ms"] = cpu / double(state.iterations());
+    state.counters["child_cpu_ms"] = median(cpus) * 1e3;
+    state.counters["do_nothing_ms"] = median(doNothingWalls) * 1e3;
+    state.counters["do_nothing_ratio"] = median(walls) / median(doNothingWalls);
+    state.counters["cpu_ratio"] = median(cpus) / median(doNothingCpus);
 }
 
 void sequenceOf360Frames(benchmark::State &state)
@@ -160,9 +177,7 @@ BENCHMARK(sequenceOf360Frames)
 BENCHMARK(processWithTexture)
     ->Name("RenderProcess/texture256/bmp")
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(10)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
+    ->UseManualTime()
+    ->Iterations(60);
 
 BENCHMARK_MAIN();

@@ -194,6 +194,7 @@ void TestFrames::shellQuoting_data()
     QTest::newRow("a single quote") << QStringList{"it's.png"} << "'it'\\''s.png'";
     QTest::newRow("shell characters") << QStringList{"$(rm -rf x);`y`*?[a]<>|&!#~"} << "'$(rm -rf x);`y`*?[a]<>|&!#~'";
     QTest::newRow("a new line") << QStringList{"a\nb"} << "'a\nb'";
+    QTest::newRow("a new line at the end") << QStringList{"earth.png\n"} << "'earth.png\n'";
     QTest::newRow("empty") << QStringList{""} << "''";
     QTest::newRow("not ASCII") << QStringList{"Erde é.png"} << "'Erde é.png'";
 }

@@ -80,6 +80,8 @@ private slots:
     void textChunks_data();
     void textChunks();
     void bitmapSaysNinetySixDotsPerInch();
+    void bitmapsWithoutImagePlugins_data();
+    void bitmapsWithoutImagePlugins();
     void namesInUtf8AreWrittenExactly();
     void namesNotInUtf8AreRefused_data();
     void namesNotInUtf8AreRefused();
@@ -266,6 +268,40 @@ void TestRenderOutput::bitmapSaysNinetySixDotsPerInch()
     QCOMPARE(bytes.size(), 196662);
     QCOMPARE(qFromLittleEndian<qint32>(bytes.constData() + 38), 3780);
     QCOMPARE(qFromLittleEndian<qint32>(bytes.constData() + 42), 3780);
+}
+
+void TestRenderOutput::bitmapsWithoutImagePlugins_data()
+{
+    // Qt's plugin loader names the folder it scans in its debug messages,
+    // which QT_DEBUG_PLUGINS turns on: a bitmap read or written must not
+    // bring it there, any other format does
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("scans");
+    QTest::newRow("bitmap texture, bitmap") << QStringList{"--texture", "texture.bmp", "out.bmp"} << false;
+    QTest::newRow("no texture, bitmap") << QStringList{"out.bmp"} << false;
+    QTest::newRow("bitmap texture, bitmap frames")
+        << QStringList{"--texture", "texture.bmp", "--frames", "2", "--vary", "longitude=0:90", "out-%d.bmp"} << false;
+    QTest::newRow("bitmap texture, PNG") << QStringList{"--texture", "texture.bmp", "out.png"} << true;
+    QTest::newRow("PNG texture, bitmap") << QStringList{"--texture", "texture.png", "out.bmp"} << true;
+}
+
+void TestRenderOutput::bitmapsWithoutImagePlugins()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, scans);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(QImage(texture).save(folder.filePath(QStringLiteral("texture.bmp")), "BMP"));
+    QVERIFY(QFile::copy(texture, folder.filePath(QStringLiteral("texture.png"))));
+
+    const RenderRun run = runRender(arguments, [&folder](QProcess &process) {
+        process.setWorkingDirectory(folder.path());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
+        process.setProcessEnvironment(environment);
+    });
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err.contains(QLatin1String("imageformats")), scans);
 }
 
 void TestRenderOutput::namesInUtf8AreWrittenExactly()

@@ -1,12 +1,17 @@
 // Sequences of frames: their names, each frame the image of a single run
-// with its own values, and a failure that stops at the frame it hits.
+// with its own values, a failure that stops at the frame it hits while the
+// frames after it are being written, and a sequence ended by a signal,
+// which leaves whole frames in order and nothing else.
 #include "renderprocess.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
+
+#include <csignal>
 
 namespace {
 
@@ -37,6 +42,9 @@ private slots:
     void framesEqualSingleRuns();
     void pngFramesNameTheirOwnOptions();
     void failureStopsAtItsFrame();
+    void failureStopsWithLaterFramesUnderWay();
+    void signalLeavesWholeFramesInOrder_data();
+    void signalLeavesWholeFramesInOrder();
 
 private:
     QTemporaryDir dir;
@@ -178,6 +186,68 @@ void TestSequences::failureStopsAtItsFrame()
     QCOMPARE(entriesOf(folder.path()), (QStringList{"f-0.bmp", "f-1.bmp", "f-2.bmp"}));
     QVERIFY(QFileInfo(folder.filePath(QStringLiteral("f-2.bmp"))).isDir());
     QCOMPARE(readAll(folder.filePath(QStringLiteral("f-1.bmp"))).size(), 196662);
+}
+
+void TestSequences::failureStopsWithLaterFramesUnderWay()
+{
+    // Frame 2's folder is missing; the frames after it are being written
+    // when it fails, and none of them may take its name
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    for (int i = 0; i < 12; ++i) {
+        if (i != 2)
+            QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("d%1").arg(i)));
+    }
+    const RenderRun run = runRender({QStringLiteral("--frames"), QStringLiteral("12"), QStringLiteral("--vary"),
+                                     QStringLiteral("longitude=0:110"), QStringLiteral("d%d/f.bmp")},
+                                    folder.path());
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, QStringLiteral("glomeron-render: cannot write frame 2 'd2/f.bmp': the folder does not exist\n"));
+    for (int i = 0; i < 12; ++i) {
+        if (i == 2)
+            continue;
+        const QString name = QStringLiteral("d%1").arg(i);
+        QCOMPARE(entriesOf(folder.filePath(name)), i < 2 ? QStringList{"f.bmp"} : QStringList());
+    }
+    QCOMPARE(readAll(folder.filePath(QStringLiteral("d1/f.bmp"))).size(), 196662);
+}
+
+void TestSequences::signalLeavesWholeFramesInOrder_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<int>("afterMs");
+    for (const int afterMs : {40, 90, 160, 260}) {
+        QTest::addRow("SIGTERM after %d ms", afterMs) << SIGTERM << afterMs;
+        QTest::addRow("SIGINT after %d ms", afterMs) << SIGINT << afterMs;
+    }
+}
+
+void TestSequences::signalLeavesWholeFramesInOrder()
+{
+    // Ended part way: the frames there are a run from frame 0 on, each
+    // whole, with no temporary file beside them
+    QFETCH(int, signal);
+    QFETCH(int, afterMs);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QProcess process;
+    process.setWorkingDirectory(folder.path());
+    process.start(QStringLiteral(GLOMERON_RENDER),
+                  {QStringLiteral("--texture"), texture, QStringLiteral("--frames"), QStringLiteral("400"),
+                   QStringLiteral("--vary"), QStringLiteral("longitude=-180:179"), QStringLiteral("f-%03d.bmp")});
+    QVERIFY(process.waitForStarted());
+    QThread::msleep(afterMs);
+    ::kill(pid_t(process.processId()), signal);
+    QVERIFY(process.waitForFinished(60000));
+
+    const QStringList frames = entriesOf(folder.path());
+    for (int i = 0; i < frames.size(); ++i) {
+        QCOMPARE(frames[i], QStringLiteral("f-%1.bmp").arg(i, 3, 10, QLatin1Char('0')));
+        const QByteArray bytes = readAll(folder.filePath(frames[i]));
+        QVERIFY2(bytes.size() == 196662 && bytes.startsWith("BM"), qPrintable(frames[i]));
+    }
+    if (process.exitStatus() == QProcess::CrashExit)
+        QVERIFY(frames.size() < 400);
 }
 
 QTEST_GUILESS_MAIN(TestSequences)

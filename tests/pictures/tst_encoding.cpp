@@ -8,12 +8,15 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QtEndian>
 #include <QtTest>
 
+#include <algorithm>
 #include <random>
 
 Q_DECLARE_METATYPE(Pictures::ImageFormat)
+Q_DECLARE_METATYPE(Pixels::Raster)
 
 namespace {
 
@@ -68,6 +71,8 @@ class TestEncoding : public QObject
 
 private slots:
     void bitmapBytes();
+    void bitmapIsQtWritersBitmap_data();
+    void bitmapIsQtWritersBitmap();
     void pixelsPerMetre_data();
     void pixelsPerMetre();
     void alphaChannel();
@@ -97,6 +102,37 @@ void TestEncoding::bitmapBytes()
             QCOMPARE(quint8(bytes[at + 2]), quint8(color));
         }
     }
+}
+
+void TestEncoding::bitmapIsQtWritersBitmap_data()
+{
+    QTest::addColumn<Pixels::Raster>("raster");
+    QTest::newRow("random 1") << randomRaster(1);
+    QTest::newRow("random 2") << randomRaster(2);
+    QTest::newRow("gradient") << gradientRaster();
+    QTest::newRow("black") << Pixels::Raster(0);
+    QTest::newRow("white") << Pixels::Raster(0x00FFFFFF);
+    QTest::newRow("one channel each") << Pixels::Raster(0x00800140);
+}
+
+void TestEncoding::bitmapIsQtWritersBitmap()
+{
+    // The bitmap is written without Qt's writer, byte for byte as Qt's
+    // writer writes the same pixels at the same resolution
+    QFETCH(Pixels::Raster, raster);
+    QImage picture = Pictures::imageFromRaster(raster);
+    picture.setDotsPerMeterX(Pictures::PixelsPerMetre);
+    picture.setDotsPerMeterY(Pictures::PixelsPerMetre);
+    QByteArray expected;
+    QBuffer buffer(&expected);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(QImageWriter(&buffer, "BMP").write(picture));
+
+    const QByteArray bytes = Pictures::encodeImage(raster, Pictures::ImageFormat::Bitmap);
+    QCOMPARE(bytes.size(), expected.size());
+    QVERIFY2(bytes == expected,
+             qPrintable(QStringLiteral("first difference at byte %1")
+                            .arg(std::mismatch(bytes.begin(), bytes.end(), expected.begin()).first - bytes.begin())));
 }
 
 void TestEncoding::pixelsPerMetre_data()

@@ -62,6 +62,8 @@ private slots:
     void composeBlendsOverBackground();
     void composeCutsAndPads_data();
     void composeCutsAndPads();
+    void composeReadsEveryFormatAlike_data();
+    void composeReadsEveryFormatAlike();
     void bitmapIs24BitUncompressed_data();
     void bitmapIs24BitUncompressed();
     void pngRoundTrip();
@@ -169,6 +171,60 @@ void TestPictureSave::composeCutsAndPads()
                 QFAIL(qPrintable(QStringLiteral("pixel (%1, %2)").arg(x).arg(y)));
         }
     }
+}
+
+void TestPictureSave::composeReadsEveryFormatAlike_data()
+{
+    QTest::addColumn<QImage::Format>("format");
+    QTest::newRow("RGB32, stray alpha bytes") << QImage::Format_RGB32;
+    QTest::newRow("ARGB32") << QImage::Format_ARGB32;
+    QTest::newRow("ARGB32 premultiplied") << QImage::Format_ARGB32_Premultiplied;
+    QTest::newRow("RGB888") << QImage::Format_RGB888;
+    QTest::newRow("RGBA8888") << QImage::Format_RGBA8888;
+    QTest::newRow("indexed") << QImage::Format_Indexed8;
+    QTest::newRow("one bit") << QImage::Format_Mono;
+}
+
+void TestPictureSave::composeReadsEveryFormatAlike()
+{
+    // Whatever the format, the texture is the picture as ARGB32 blended over
+    // the background; RGB32 is opaque, whatever its unused byte holds
+    QFETCH(QImage::Format, format);
+    std::mt19937 random(11);
+    QImage source(300, 270, QImage::Format_ARGB32);
+    for (int y = 0; y < source.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(source.scanLine(y));
+        for (int x = 0; x < source.width(); ++x)
+            line[x] = QRgb(random());
+    }
+    QImage picture = source.convertToFormat(format);
+    if (format == QImage::Format_RGB32) {
+        for (int y = 0; y < picture.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+            for (int x = 0; x < picture.width(); ++x)
+                line[x] = (line[x] & 0x00FFFFFFu) | (QRgb(random()) & 0xFF000000u);
+        }
+    }
+
+    const QImage argb = picture.convertToFormat(QImage::Format_ARGB32);
+    const QRgb under = Pictures::rgbFromColorLong(Background);
+    const auto blend = [](int over, int below, int alpha) { return (over * alpha + below * (255 - alpha) + 127) / 255; };
+    const Pixels::Raster texture = Pictures::composeTexture(picture, Background);
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            const QRgb p = argb.pixel(x, y);
+            const std::int32_t expected = Pictures::colorLongFromRgb(
+                qRgb(blend(qRed(p), qRed(under), qAlpha(p)), blend(qGreen(p), qGreen(under), qAlpha(p)),
+                     blend(qBlue(p), qBlue(under), qAlpha(p))));
+            if (texture.pixel(x, y) != expected)
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2)").arg(x).arg(y)));
+        }
+    }
+
+    // The form that fills a raster the caller holds gives the same
+    Pixels::Raster held(0x00ABCDEF);
+    Pictures::composeTexture(picture, Background, held);
+    QVERIFY(held == texture);
 }
 
 void TestPictureSave::bitmapIs24BitUncompressed_data()

@@ -91,6 +91,7 @@ private slots:
     void keptGeometryFollowsTheLensFactor();
     void keptGeometryFollowsTheMode();
     void stoppedPassLeavesGeometryForTheNext();
+    void geometryNotKeptIsTracedForEachColumn();
     void passInsideAYieldLeavesTheOuterPassAlone();
     void otherScenesGoThroughTheKernel_data();
     void otherScenesGoThroughTheKernel();
@@ -182,6 +183,47 @@ void TestFastPass::keptGeometryFollowsTheMode()
     QVERIFY(differenceFromKernel(Run{}).isEmpty());
     const QString difference = differenceFromKernel(run);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestFastPass::geometryNotKeptIsTracedForEachColumn()
+{
+    // With nothing kept (a program drawing a single pass), every column is
+    // its projection's own, passes draw what the kernel draws, and keeping
+    // again afterwards keeps nothing from before
+    struct KeepAgain {
+        ~KeepAgain() { keepTracedGeometry(true); }
+    } keepAgain;
+    const float f1 = lensFactorFor(72);
+    const Projection projections[] = {{false, f1, 0.0f}, {true, f1, findzoom(f1)}, {true, f1, 0.0f}};
+    const auto checkColumns = [&projections](const char *when) {
+        std::vector<PixelGeometry> expected(ImageSize);
+        for (int x = 0; x < ImageSize; x += 5) {
+            for (const Projection &projection : projections) {
+                SphereView(projection).traceColumn(x, expected.data());
+                const PixelGeometry *column = cachedColumn(projection, x);
+                QVERIFY2(std::memcmp(column, expected.data(), sizeof(PixelGeometry) * ImageSize) == 0,
+                         qPrintable(QStringLiteral("%1: lens %2, zoom %3, column %4")
+                                        .arg(QLatin1String(when))
+                                        .arg(projection.lens)
+                                        .arg(double(projection.zoom))
+                                        .arg(x)));
+            }
+        }
+    };
+
+    renderPass(Settings(), *makeHost());
+    keepTracedGeometry(false);
+    checkColumns("not kept");
+    if (QTest::currentTestFailed())
+        return;
+    Run switched = lensRun(72);
+    switched.switchAfter = 100;
+    for (const Run &run : {Run(), lensRun(72), switched}) {
+        const QString difference = differenceFromKernel(run);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
+    keepTracedGeometry(true);
+    checkColumns("kept again");
 }
 
 void TestFastPass::stoppedPassLeavesGeometryForTheNext()

@@ -1,6 +1,7 @@
-// Seams for the tests of writeFileAtomically: they reach paths that the
-// file system under a test would not take by itself, and points in the
-// middle of a write where a test sends a signal.
+// Seams for the tests of writeFileAtomically and OutputSequence: they reach
+// paths that the file system under a test would not take by itself, points
+// in the middle of a write where a test sends a signal, and an order of
+// writing that threads do not take by themselves.
 #pragma once
 
 namespace Pictures::Testing {
@@ -20,5 +21,11 @@ enum class WriteStage {
 };
 using StageHook = void (*)(WriteStage stage);
 void setStageHook(StageHook hook);
+
+// Runs on the thread that writes file `index` of an OutputSequence, before
+// the file is written (written false) and after it is written and flushed
+// or has failed (written true): a test holds a file back with it.
+using SequenceHook = void (*)(int index, bool written);
+void setSequenceHook(SequenceHook hook);
 
 } // namespace Pictures::Testing

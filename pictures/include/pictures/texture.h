@@ -18,6 +18,10 @@ namespace Pictures {
 // (255 - alpha)) / 255 rounded to nearest.
 Pixels::Raster composeTexture(const QImage &picture, std::int32_t background);
 
+// The same, into a raster the caller holds (a 256 KB value a caller may
+// rather not copy).
+void composeTexture(const QImage &picture, std::int32_t background, Pixels::Raster &texture);
+
 // A colour long to a QRgb and back.
 constexpr QRgb rgbFromColorLong(std::int32_t color)
 {

@@ -23,4 +23,11 @@ const PixelGeometry *cachedColumn(const Projection &projection, int x);
 // Forgets every traced column; the memory is kept for the next pass.
 void forgetCachedGeometry();
 
+// Whether passes keep the columns they trace for the passes after them (the
+// default). A program that draws a single pass turns it off: each column is
+// then traced into one column's worth of memory and drawn from there, with
+// the same bits, and the megabyte a projection's columns take is never
+// touched. Turning it off forgets and frees what was kept.
+void keepTracedGeometry(bool keep);
+
 } // namespace Render

@@ -1,0 +1,254 @@
+// Writing a sequence of files several at a time, as safely as one by one:
+// every file whole and in place, replaced files keeping their permissions,
+// names taken in order, a failure stopping at its own file with nothing
+// after it named and nothing left behind, devices written in place in their
+// turn, file systems without unnamed files, and (as root, on a tiny tmpfs
+// in a private mount namespace) a disk that fills up part way, where files
+// written side by side must not fail a file that fits alone.
+#include "pictures/outputfiletesting.h"
+#include "pictures/outputsequence.h"
+#include "support/privatemounts.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <atomic>
+
+#include <sys/stat.h>
+
+using Pictures::Testing::TemporaryKind;
+Q_DECLARE_METATYPE(TemporaryKind)
+
+namespace {
+
+// Bytes that differ from file to file and from one position to the next.
+QByteArray contentsOf(int file, qsizetype size = 196662)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char((i * 7 + file * 13 + i / 251) & 0xFF);
+    return bytes;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Everything in a folder tree, hidden files included, as relative paths.
+QStringList everything(const QString &folder)
+{
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(folder).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat status {};
+    ::lstat(QFile::encodeName(path).constData(), &status);
+    return status.st_mode;
+}
+
+// Holds the first file back until seven files after it are written, so
+// that they take the room it needs.
+std::atomic<int> writtenAfterFirst{0};
+
+void firstWaitsForSeven(int index, bool written)
+{
+    if (index != 0 && written)
+        ++writtenAfterFirst;
+    if (index == 0 && !written) {
+        QDeadlineTimer deadline(10000);
+        while (writtenAfterFirst.load() < 7 && !deadline.hasExpired())
+            QThread::msleep(1);
+    }
+}
+
+class KindSetting
+{
+public:
+    explicit KindSetting(TemporaryKind kind) { Pictures::Testing::setTemporaryKind(kind); }
+    ~KindSetting() { Pictures::Testing::setTemporaryKind(TemporaryKind::Unnamed); }
+};
+
+} // namespace
+
+class TestOutputSequence : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyFileInPlace_data();
+    void everyFileInPlace();
+    void failureStopsAtItsFile_data();
+    void failureStopsAtItsFile();
+    void deviceInItsTurn();
+    void fullDiskStopsWhereOneByOneWould();
+};
+
+void TestOutputSequence::everyFileInPlace_data()
+{
+    QTest::addColumn<TemporaryKind>("kind");
+    QTest::newRow("unnamed temporary files") << TemporaryKind::Unnamed;
+    QTest::newRow("named temporary files") << TemporaryKind::Named;
+}
+
+void TestOutputSequence::everyFileInPlace()
+{
+    // Forty files, every fifth replacing a private old one
+    QFETCH(TemporaryKind, kind);
+    const KindSetting setting(kind);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QStringList expected;
+    for (int i = 0; i < 40; ++i) {
+        const QString name = QStringLiteral("frame-%1.bmp").arg(i, 2, 10, QLatin1Char('0'));
+        expected << name;
+        if (i % 5 == 0) {
+            QFile old(folder.filePath(name));
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("the old frame, longer than nothing");
+            old.close();
+            QVERIFY(::chmod(QFile::encodeName(old.fileName()).constData(), 0600) == 0);
+        }
+    }
+
+    Pictures::OutputSequence sequence;
+    for (int i = 0; i < 40; ++i)
+        QVERIFY2(sequence.add(folder.filePath(expected[i]), contentsOf(i)), qPrintable(sequence.failure().error));
+    QVERIFY2(sequence.finish(), qPrintable(sequence.failure().error));
+    QCOMPARE(sequence.failure().index, -1);
+
+    QCOMPARE(everything(folder.path()), expected);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    for (int i = 0; i < 40; ++i) {
+        const QString path = folder.filePath(expected[i]);
+        QVERIFY2(readAll(path) == contentsOf(i), qPrintable(expected[i]));
+        QCOMPARE(modeOf(path) & 0777, i % 5 == 0 ? mode_t(0600) : mode_t(0666 & ~mask));
+    }
+}
+
+void TestOutputSequence::failureStopsAtItsFile_data()
+{
+    QTest::addColumn<TemporaryKind>("kind");
+    QTest::addColumn<int>("failing");
+    QTest::addColumn<QString>("reason");
+    // The folder of file `failing` is missing; files after it are well
+    // under way by the time it fails
+    QTest::newRow("first file") << TemporaryKind::Unnamed << 0 << "the folder does not exist";
+    QTest::newRow("third file") << TemporaryKind::Unnamed << 2 << "the folder does not exist";
+    QTest::newRow("last file") << TemporaryKind::Unnamed << 15 << "the folder does not exist";
+    QTest::newRow("named temporary files") << TemporaryKind::Named << 2 << "the folder does not exist";
+}
+
+void TestOutputSequence::failureStopsAtItsFile()
+{
+    QFETCH(TemporaryKind, kind);
+    QFETCH(int, failing);
+    QFETCH(QString, reason);
+    const KindSetting setting(kind);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const auto pathOf = [&folder](int i) { return folder.filePath(QStringLiteral("d%1/f.bmp").arg(i)); };
+    QStringList expected;
+    for (int i = 0; i < 16; ++i) {
+        if (i == failing)
+            continue;
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("d%1").arg(i)));
+        expected << QStringLiteral("d%1").arg(i);
+        if (i < failing)
+            expected << QStringLiteral("d%1/f.bmp").arg(i);
+    }
+    expected.sort();
+
+    Pictures::OutputSequence sequence;
+    bool going = true;
+    for (int i = 0; i < 16 && going; ++i)
+        going = sequence.add(pathOf(i), contentsOf(i));
+    QVERIFY(!sequence.finish());
+    QCOMPARE(sequence.failure().index, failing);
+    QCOMPARE(sequence.failure().error, reason);
+
+    // Nothing more is written once a file has failed
+    QVERIFY(!sequence.add(folder.filePath(QStringLiteral("d%1/late.bmp").arg(failing == 0 ? 1 : 0)), contentsOf(99)));
+    QVERIFY(!sequence.finish());
+    QCOMPARE(sequence.failure().index, failing);
+
+    QCOMPARE(everything(folder.path()), expected);
+    for (int i = 0; i < failing; ++i)
+        QVERIFY(readAll(pathOf(i)) == contentsOf(i));
+}
+
+void TestOutputSequence::deviceInItsTurn()
+{
+    // File 3 is a link to /dev/null: written there in its turn, the link
+    // kept, the files around it in place
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), folder.filePath(QStringLiteral("f3"))));
+    Pictures::OutputSequence sequence;
+    for (int i = 0; i < 12; ++i)
+        QVERIFY2(sequence.add(folder.filePath(QStringLiteral("f%1").arg(i)), contentsOf(i)),
+                 qPrintable(sequence.failure().error));
+    QVERIFY(sequence.finish());
+    QVERIFY(S_ISLNK(modeOf(folder.filePath(QStringLiteral("f3")))));
+    for (int i = 0; i < 12; ++i) {
+        if (i != 3)
+            QVERIFY(readAll(folder.filePath(QStringLiteral("f%1").arg(i))) == contentsOf(i));
+    }
+    QCOMPARE(everything(folder.path()).size(), 12);
+}
+
+void TestOutputSequence::fullDiskStopsWhereOneByOneWould()
+{
+    if (!PrivateMounts::available)
+        QSKIP("needs root, to mount a tiny file system in a private mount namespace");
+
+    // Room for three files of 192 kB (49 pages each) and a little more. The
+    // first is held back until seven after it are written, which fill the
+    // disk: it fails beside them, yet fits alone, as do the next two, and
+    // the fourth fails. Without the hold, in whatever order they come
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString mounted = PrivateMounts::mountTmpfs(folder.path(), 3 * 49 * 4096 + 16 * 4096);
+    QVERIFY2(mounted.isEmpty(), qPrintable(mounted));
+    struct Unmount {
+        QString path;
+        ~Unmount() { PrivateMounts::unmount(path); }
+    } unmount{folder.path()};
+
+    struct NoHook {
+        ~NoHook() { Pictures::Testing::setSequenceHook(nullptr); }
+    } noHook;
+    for (int round = 0; round < 4; ++round) {
+        for (const QString &name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
+            QVERIFY(QFile::remove(folder.filePath(name)));
+        writtenAfterFirst = 0;
+        Pictures::Testing::setSequenceHook(round == 0 ? firstWaitsForSeven : nullptr);
+        Pictures::OutputSequence sequence;
+        bool going = true;
+        for (int i = 0; i < 16 && going; ++i)
+            going = sequence.add(folder.filePath(QStringLiteral("f%1").arg(i)), contentsOf(i));
+        QVERIFY(!sequence.finish());
+        QCOMPARE(sequence.failure().index, 3);
+        QCOMPARE(sequence.failure().error, QStringLiteral("no space left on the device"));
+        QCOMPARE(everything(folder.path()), (QStringList{"f0", "f1", "f2"}));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(readAll(folder.filePath(QStringLiteral("f%1").arg(i))) == contentsOf(i));
+    }
+}
+
+QTEST_APPLESS_MAIN(TestOutputSequence)
+#include "tst_outputsequence.moc"
