@@ -2,6 +2,8 @@
 // wrote.
 #pragma once
 
+#include "support/filestate.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
@@ -43,8 +45,4 @@ inline RenderRun runRender(const QStringList &arguments, const QString &workingD
     });
 }
 
-inline QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using FileState::readAll;

@@ -5,10 +5,11 @@
 #include "render/sliderscale.h"
 #include "render/headlesshost.h"
 #include "render/renderpass.h"
+#include "renderprocess.h"
+#include "support/filestate.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -16,36 +17,8 @@ Q_DECLARE_METATYPE(Render::Settings)
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run runRender(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(GLOMERON_RENDER), arguments);
-    Run run;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using FileState::entries;
+using FileState::writeAll;
 
 // A picture whose pixels tell where they are, smaller than the box so that
 // the background shows too.
@@ -106,7 +79,7 @@ void TestGlomeronRender::usageErrorsWriteNothing()
     QFETCH(QStringList, arguments);
     QFETCH(QString, mention);
     const QString output = dir.filePath(QStringLiteral("usage.bmp"));
-    const Run run = runRender(QStringList{output} + arguments);
+    const RenderRun run = runRender(QStringList{output} + arguments);
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains(mention), qPrintable(run.err));
     QVERIFY(run.err.contains(QStringLiteral("--help")));
@@ -116,18 +89,18 @@ void TestGlomeronRender::usageErrorsWriteNothing()
 
 void TestGlomeronRender::helpAndVersion()
 {
-    const Run help = runRender({QStringLiteral("--help")});
+    const RenderRun help = runRender({QStringLiteral("--help")});
     QCOMPARE(help.exitCode, 0);
-    QVERIFY(help.out.startsWith(QStringLiteral("Usage: glomeron-render [OPTIONS] OUTPUT")));
+    QVERIFY(help.out.startsWith("Usage: glomeron-render [OPTIONS] OUTPUT"));
     for (const char *option : {"--texture", "--power", "--gamma", "--phong", "--latitude", "--longitude",
                                "--light-color", "--lens", "--world-map", "--view-longitude", "--view-latitude",
                                "--save-texture", "--transparent", "--format", "--frames", "--vary", "%0Nd",
                                "Glomeron-Options", "UTF-8", "--version", "Exit status"})
-        QVERIFY2(help.out.contains(QLatin1String(option)), option);
+        QVERIFY2(help.out.contains(option), option);
 
-    const Run version = runRender({QStringLiteral("--version")});
+    const RenderRun version = runRender({QStringLiteral("--version")});
     QCOMPARE(version.exitCode, 0);
-    QCOMPARE(version.out, QStringLiteral("glomeron-render " GLOMERON_VERSION " (MIT License)\n"));
+    QCOMPARE(version.out, QByteArray("glomeron-render " GLOMERON_VERSION " (MIT License)\n"));
 }
 
 void TestGlomeronRender::unreadableTexture_data()
@@ -142,14 +115,14 @@ void TestGlomeronRender::unreadableTexture()
 {
     QFETCH(QString, texture);
     QFETCH(QString, reason);
-    QVERIFY(writeFile(dir.filePath(QStringLiteral("notes.bmp")), "some notes\n"));
+    QVERIFY(writeAll(dir.filePath(QStringLiteral("notes.bmp")), "some notes\n"));
 
     // Neither a new file nor a change to an existing one
     const QString fresh = dir.filePath(QStringLiteral("fresh.bmp"));
     const QString existing = dir.filePath(QStringLiteral("existing.bmp"));
-    QVERIFY(writeFile(existing, "the old image"));
+    QVERIFY(writeAll(existing, "the old image"));
     for (const QString &output : {fresh, existing}) {
-        const Run run = runRender({QStringLiteral("--texture"), dir.filePath(texture), output});
+        const RenderRun run = runRender({QStringLiteral("--texture"), dir.filePath(texture), output});
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(dir.filePath(texture)) && run.err.contains(reason), qPrintable(run.err));
     }
@@ -169,11 +142,11 @@ void TestGlomeronRender::unwritableOutput()
 {
     QFETCH(QString, output);
     QDir(dir.path()).mkdir(QStringLiteral("a folder"));
-    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    const Run run = runRender({dir.filePath(output)});
+    const QStringList before = entries(dir.path());
+    const RenderRun run = runRender({dir.filePath(output)});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(dir.filePath(output)), qPrintable(run.err));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    QCOMPARE(entries(dir.path()), before);
 }
 
 void TestGlomeronRender::outputFormat_data()
@@ -192,7 +165,7 @@ void TestGlomeronRender::outputFormat()
     QFETCH(QString, name);
     QFETCH(QByteArray, magic);
     const QString output = dir.filePath(name);
-    const Run run = runRender({output});
+    const RenderRun run = runRender({output});
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.err.isEmpty());
     const QByteArray bytes = readAll(output);
@@ -246,7 +219,7 @@ void TestGlomeronRender::sameImageAsAHeadlessPass()
     const QString texture = dir.filePath(QStringLiteral("coordinates.png"));
     QVERIFY(coordinatePicture().save(texture));
     const QString output = dir.filePath(QStringLiteral("render.bmp"));
-    const Run run = runRender(arguments + QStringList{QStringLiteral("--texture"), texture, output});
+    const RenderRun run = runRender(arguments + QStringList{QStringLiteral("--texture"), texture, output});
     QCOMPARE(run.exitCode, 0);
 
     auto host = std::make_unique<Render::HeadlessHost>();
@@ -274,7 +247,7 @@ void TestGlomeronRender::texturesInPluginFormats()
     const QString texture = dir.filePath(name);
     QVERIFY(coordinatePicture().copy(0, 0, 64, 64).save(texture));
     const QString output = dir.filePath(QStringLiteral("from plugin.bmp"));
-    const Run run = runRender({QStringLiteral("--texture"), texture, QStringLiteral("--phong"), QStringLiteral("0"), output});
+    const RenderRun run = runRender({QStringLiteral("--texture"), texture, QStringLiteral("--phong"), QStringLiteral("0"), output});
     QCOMPARE(run.exitCode, 0);
 
     // The picture's colours reach the sphere: the middle shows the box's

@@ -5,6 +5,7 @@
 // old file as it was and nothing beside it. Full and read-only file systems
 // and device nodes, which need root, are in tst_renderoutputroot.
 #include "renderprocess.h"
+#include "support/filestate.h"
 #include "support/giffile.h"
 
 #include <QBuffer>
@@ -26,19 +27,10 @@
 
 namespace {
 
+using FileState::entries;
+using FileState::writeAll;
+
 constexpr qsizetype BitmapBytes = 196662;
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                  QDir::Name);
-}
 
 mode_t modeOf(const QString &path)
 {

@@ -8,6 +8,7 @@
 #include "pictures/texture.h"
 #include "render/headlesshost.h"
 #include "render/renderpass.h"
+#include "support/filestate.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -20,10 +21,7 @@
 
 namespace {
 
-QStringList entriesOf(const QString &path)
-{
-    return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-}
+using FileState::entries;
 
 QImage decoded(const QByteArray &bytes)
 {
@@ -161,11 +159,11 @@ void TestRenderOutput::standardOutput()
     QFETCH(QStringList, options);
     QFETCH(QString, sameAs);
     const QStringList light{QStringLiteral("--texture"), texture, QStringLiteral("--latitude"), QStringLiteral("40")};
-    const QStringList before = entriesOf(dir.path());
+    const QStringList before = entries(dir.path());
     const RenderRun toStandardOutput = runRender(options + light + QStringList{QStringLiteral("-")}, dir.path());
     QCOMPARE(toStandardOutput.exitCode, 0);
     QVERIFY(toStandardOutput.err.isEmpty());
-    QCOMPARE(entriesOf(dir.path()), before);
+    QCOMPARE(entries(dir.path()), before);
 
     const QString file = dir.filePath(sameAs);
     QCOMPARE(runRender(light + QStringList{file}).exitCode, 0);
@@ -309,7 +307,7 @@ void TestRenderOutput::namesInUtf8AreWrittenExactly()
     QTemporaryDir folder;
     const QString name = QStringLiteral("Erde \u00e9 \u5730\u7403 %d.png");
     QCOMPARE(runRender({QStringLiteral("--texture"), texture, name}, folder.path()).exitCode, 0);
-    QCOMPARE(entriesOf(folder.path()), QStringList{name});
+    QCOMPARE(entries(folder.path()), QStringList{name});
 }
 
 void TestRenderOutput::namesNotInUtf8AreRefused_data()
@@ -331,13 +329,13 @@ void TestRenderOutput::namesNotInUtf8AreRefused()
     // The texture and the map exist under the Latin-1 name
     const RenderRun made = runShell(QStringLiteral("cp w.png \"$(printf 'lat\\351in1.png')\""), folder.path());
     QCOMPARE(made.exitCode, 0);
-    const QStringList before = entriesOf(folder.path());
+    const QStringList before = entries(folder.path());
 
     const RenderRun run = runShell(shellWord(QStringLiteral(GLOMERON_RENDER)) + QLatin1Char(' ') + arguments, folder.path());
     QCOMPARE(run.exitCode, 2);
     QVERIFY2(run.err.contains(QStringLiteral("not valid UTF-8")), qPrintable(run.err));
     QVERIFY2(run.err.contains(QStringLiteral("\\xe9")) || run.err.contains(QStringLiteral("\\xff")), qPrintable(run.err));
-    QCOMPARE(entriesOf(folder.path()), before);
+    QCOMPARE(entries(folder.path()), before);
 }
 
 void TestRenderOutput::controlCharactersAreEscaped()
@@ -411,7 +409,7 @@ void TestRenderOutput::usageErrorsWriteNothing()
     QVERIFY2(run.err.contains(mention), qPrintable(run.err));
     QVERIFY(run.err.contains(QStringLiteral("--help")));
     QVERIFY(run.out.isEmpty());
-    QCOMPARE(entriesOf(folder.path()), QStringList{QStringLiteral("texture.png")});
+    QCOMPARE(entries(folder.path()), QStringList{QStringLiteral("texture.png")});
 }
 
 QTEST_GUILESS_MAIN(TestRenderOutput)

@@ -3,6 +3,7 @@
 // full, a read-only file system, private twins of /dev/null and /dev/full,
 // and a block device. Without root the program reports itself skipped.
 #include "renderprocess.h"
+#include "support/filestate.h"
 #include "support/privatemounts.h"
 
 #include <QCoreApplication>
@@ -15,34 +16,11 @@
 
 namespace {
 
+using FileState::entries;
+using FileState::NodeStatus;
+using FileState::statusOf;
+using FileState::writeAll;
 
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                  QDir::Name);
-}
-
-struct NodeStatus {
-    bool exists = false;
-    mode_t mode = 0;
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool operator==(const NodeStatus &) const = default;
-};
-
-NodeStatus statusOf(const QString &path)
-{
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return {};
-    return {true, status.st_mode, status.st_rdev, status.st_ino};
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // frames after it are being written, and a sequence ended by a signal,
 // which leaves whole frames in order and nothing else.
 #include "renderprocess.h"
+#include "support/filestate.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -15,10 +16,7 @@
 
 namespace {
 
-QStringList entriesOf(const QString &path)
-{
-    return QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-}
+using FileState::entries;
 
 QString pngText(const QByteArray &bytes, const QString &keyword)
 {
@@ -96,7 +94,7 @@ void TestSequences::frameNames()
                                      QStringLiteral("longitude=0:90"), pattern},
                                     folder.path());
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-    QCOMPARE(entriesOf(folder.path()), names);
+    QCOMPARE(entries(folder.path()), names);
 }
 
 void TestSequences::framesEqualSingleRuns_data()
@@ -183,7 +181,7 @@ void TestSequences::failureStopsAtItsFrame()
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(QStringLiteral("frame 2 'f-2.bmp'")), qPrintable(run.err));
     QCOMPARE(run.err.count(QLatin1Char('\n')), 1);
-    QCOMPARE(entriesOf(folder.path()), (QStringList{"f-0.bmp", "f-1.bmp", "f-2.bmp"}));
+    QCOMPARE(entries(folder.path()), (QStringList{"f-0.bmp", "f-1.bmp", "f-2.bmp"}));
     QVERIFY(QFileInfo(folder.filePath(QStringLiteral("f-2.bmp"))).isDir());
     QCOMPARE(readAll(folder.filePath(QStringLiteral("f-1.bmp"))).size(), 196662);
 }
@@ -207,7 +205,7 @@ void TestSequences::failureStopsWithLaterFramesUnderWay()
         if (i == 2)
             continue;
         const QString name = QStringLiteral("d%1").arg(i);
-        QCOMPARE(entriesOf(folder.filePath(name)), i < 2 ? QStringList{"f.bmp"} : QStringList());
+        QCOMPARE(entries(folder.filePath(name)), i < 2 ? QStringList{"f.bmp"} : QStringList());
     }
     QCOMPARE(readAll(folder.filePath(QStringLiteral("d1/f.bmp"))).size(), 196662);
 }
@@ -240,7 +238,7 @@ void TestSequences::signalLeavesWholeFramesInOrder()
     ::kill(pid_t(process.processId()), signal);
     QVERIFY(process.waitForFinished(60000));
 
-    const QStringList frames = entriesOf(folder.path());
+    const QStringList frames = entries(folder.path());
     for (int i = 0; i < frames.size(); ++i) {
         QCOMPARE(frames[i], QStringLiteral("f-%1.bmp").arg(i, 3, 10, QLatin1Char('0')));
         const QByteArray bytes = readAll(folder.filePath(frames[i]));

@@ -7,6 +7,7 @@
 #include "controls/form.h"
 #include "controls/picturebox.h"
 #include "pictures/texture.h"
+#include "support/filestate.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -33,17 +34,9 @@ struct Window {
     Window() { form.Show(); }
 };
 
-inline QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using FileState::readAll;
+using FileState::writeAll;
+using FileState::entries;
 
 // A small picture with a different colour in every pixel.
 inline QImage pattern(int width, int height, int seed)

@@ -5,6 +5,7 @@
 // nothing beside it. Without root the program reports itself skipped.
 #include "files/filecommands.h"
 #include "filefixture.h"
+#include "support/filestate.h"
 #include "support/modaldriver.h"
 #include "support/privatemounts.h"
 #include "support/stderrcapture.h"
@@ -20,21 +21,8 @@
 
 namespace {
 
-struct NodeStatus {
-    bool exists = false;
-    mode_t mode = 0;
-    dev_t device = 0;
-    ino_t inode = 0;
-    bool operator==(const NodeStatus &) const = default;
-};
-
-NodeStatus statusOf(const QString &path)
-{
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return {};
-    return {true, status.st_mode, status.st_rdev, status.st_ino};
-}
+using FileState::NodeStatus;
+using FileState::statusOf;
 
 } // namespace
 
@@ -114,7 +102,7 @@ void TestSaveFailures::saveOntoAFailingFileSystem()
     }
     const NodeStatus nodeBefore = statusOf(file);
     const QByteArray before = target == "device" ? QByteArray() : readAll(file);
-    const QStringList listing = QDir(mountPoint).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    const QStringList listing = entries(mountPoint);
 
     Window window;
     window.picture1.PSet(5.0f, 6.0f, 0x00112233);
@@ -140,7 +128,7 @@ void TestSaveFailures::saveOntoAFailingFileSystem()
     QVERIFY(statusOf(file) == nodeBefore);
     if (target != "device")
         QCOMPARE(readAll(file), before);
-    QCOMPARE(QDir(mountPoint).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), listing);
+    QCOMPARE(entries(mountPoint), listing);
 }
 
 PRIVATE_MOUNTS_TEST_MAIN(TestSaveFailures, QApplication)

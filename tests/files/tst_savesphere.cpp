@@ -293,7 +293,7 @@ void TestSaveSphere::failedSaveChangesNothing()
     const auto contents = [](const QString &name) { return QFileInfo(name).isFile() ? readAll(name) : QByteArray(); };
     const QByteArray before = contents(file);
     const bool exists = QFileInfo::exists(file);
-    const QStringList folderBefore = QDir(folder->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    const QStringList folderBefore = entries(folder->path());
 
     Window window;
     window.picture1.PSet(1.0f, 1.0f, 0x00ABCDEF);
@@ -318,7 +318,7 @@ void TestSaveSphere::failedSaveChangesNothing()
     verifyOneFailureLine(text, "save the image to", shownFile);
     QCOMPARE(contents(file), before);
     QCOMPARE(QFileInfo::exists(file), exists);
-    QCOMPARE(QDir(folder->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), folderBefore);
+    QCOMPARE(entries(folder->path()), folderBefore);
     struct stat pipeStatus {};
     QVERIFY(::stat(QFile::encodeName(path("pipe.bmp")).constData(), &pipeStatus) == 0);
     QVERIFY(S_ISFIFO(pipeStatus.st_mode));
@@ -370,8 +370,7 @@ void TestSaveSphere::pipeWithAReaderGetsTheBitmap()
     struct stat status {};
     QVERIFY(::stat(QFile::encodeName(fifo).constData(), &status) == 0);
     QVERIFY(S_ISFIFO(status.st_mode));
-    QCOMPARE(QDir(folder->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
-             QStringList{"pipe.bmp"});
+    QCOMPARE(entries(folder->path()), QStringList{"pipe.bmp"});
 }
 
 QTEST_MAIN(TestSaveSphere)

@@ -8,6 +8,7 @@
 #include "pictures/outputfile.h"
 #include "pictures/outputfiletesting.h"
 #include "pictures/reasons.h"
+#include "support/filestate.h"
 #include "support/privatemounts.h"
 
 #include <QDir>
@@ -40,6 +41,10 @@ Q_DECLARE_METATYPE(WriteStage)
 
 namespace {
 
+using FileState::entries;
+using FileState::readAll;
+using FileState::writeAll;
+
 // Bytes that differ from one position to the next, so that a file cut short
 // or shifted anywhere compares unequal.
 QByteArray pattern(qsizetype size, int seed)
@@ -48,24 +53,6 @@ QByteArray pattern(qsizetype size, int seed)
     for (qsizetype i = 0; i < size; ++i)
         bytes[i] = char((i * 7 + seed * 13 + i / 251) & 0xFF);
     return bytes;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                  QDir::Name);
 }
 
 mode_t modeOf(const QString &path, bool follow = true)

@@ -4,6 +4,7 @@
 // program reports itself skipped.
 #include "pictures/outputfile.h"
 #include "pictures/outputfiletesting.h"
+#include "support/filestate.h"
 #include "support/privatemounts.h"
 
 #include <QCoreApplication>
@@ -20,30 +21,16 @@ Q_DECLARE_METATYPE(TemporaryKind)
 
 namespace {
 
+using FileState::entries;
+using FileState::readAll;
+using FileState::writeAll;
+
 QByteArray pattern(qsizetype size, int seed)
 {
     QByteArray bytes(size, '\0');
     for (qsizetype i = 0; i < size; ++i)
         bytes[i] = char((i * 11 + seed * 17 + i / 253) & 0xFF);
     return bytes;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                  QDir::Name);
 }
 
 struct KindSetting {

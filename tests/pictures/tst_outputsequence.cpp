@@ -7,6 +7,7 @@
 // written side by side must not fail a file that fits alone.
 #include "pictures/outputfiletesting.h"
 #include "pictures/outputsequence.h"
+#include "support/filestate.h"
 #include "support/privatemounts.h"
 
 #include <QDir>
@@ -26,6 +27,8 @@ Q_DECLARE_METATYPE(TemporaryKind)
 
 namespace {
 
+using FileState::readAll;
+
 // Bytes that differ from file to file and from one position to the next.
 QByteArray contentsOf(int file, qsizetype size = 196662)
 {
@@ -33,12 +36,6 @@ QByteArray contentsOf(int file, qsizetype size = 196662)
     for (qsizetype i = 0; i < size; ++i)
         bytes[i] = char((i * 7 + file * 13 + i / 251) & 0xFF);
     return bytes;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Everything in a folder tree, hidden files included, as relative paths.

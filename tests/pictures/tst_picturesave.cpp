@@ -4,6 +4,7 @@
 #include "pictures/reading.h"
 #include "pictures/texture.h"
 #include "pictures/writing.h"
+#include "support/filestate.h"
 #include "support/privatemounts.h"
 
 #include <QDir>
@@ -17,6 +18,9 @@
 
 namespace {
 
+using FileState::entries;
+using FileState::readAll;
+
 constexpr std::int32_t Background = 0x00404000;
 
 Pixels::Raster randomRaster(unsigned seed)
@@ -28,12 +32,6 @@ Pixels::Raster randomRaster(unsigned seed)
             raster.setPixel(x, y, std::int32_t(random() & 0x00FFFFFF));
     }
     return raster;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 std::uint32_t u32At(const QByteArray &bytes, int offset)
@@ -269,8 +267,7 @@ void TestPictureSave::bitmapIs24BitUncompressed()
     QVERIFY(Pictures::rasterFromImage(load.picture) == raster);
 
     // Nothing else is left beside it
-    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList{name});
+    QCOMPARE(entries(folder.path()), QStringList{name});
 }
 
 void TestPictureSave::pngRoundTrip()
@@ -299,7 +296,7 @@ void TestPictureSave::failedSaveLeavesNoFile()
     QFETCH(QString, name);
     QFETCH(bool, png);
     QDir(dir.path()).mkdir(QStringLiteral("a folder"));
-    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QStringList before = entries(dir.path());
 
     QString error;
     const QString path = dir.filePath(name);
@@ -307,7 +304,7 @@ void TestPictureSave::failedSaveLeavesNoFile()
                                            png ? Pictures::ImageFormat::Png : Pictures::ImageFormat::Bitmap, &error);
     QVERIFY(!saved);
     QVERIFY(!error.isEmpty());
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+    QCOMPARE(entries(dir.path()), before);
     QVERIFY(QFileInfo(dir.filePath(QStringLiteral("a folder"))).isDir());
 }
 
@@ -333,8 +330,7 @@ void TestPictureSave::failedSaveLeavesExistingFile()
     QCOMPARE(error, PrivateMounts::available ? QStringLiteral("the file system is read-only")
                                              : QStringLiteral("the file is read-only"));
     QCOMPARE(readAll(path), QByteArray("the old contents"));
-    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList{"read-only.bmp"});
+    QCOMPARE(entries(folder.path()), QStringList{"read-only.bmp"});
 }
 
 void TestPictureSave::saveReplacesExistingFile()
