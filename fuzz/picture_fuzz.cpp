@@ -20,12 +20,11 @@
 #include "pictures/texture.h"
 #include "pictures/writing.h"
 #include "pixels/raster.h"
+#include "support/qtbitmaps.h"
 
 #include <sanitizer/allocator_interface.h>
 
-#include <QBuffer>
 #include <QByteArray>
-#include <QImageReader>
 
 #include <cstddef>
 #include <cstdint>
@@ -114,41 +113,6 @@ Result load(const QByteArray &bytes, unsigned char fill)
     return result;
 }
 
-// True for the bitmaps the program may read without Qt's reader: no
-// compression and a Windows information header.
-bool uncompressedWindowsBitmap(const QByteArray &bytes)
-{
-    if (bytes.size() < 34 || !bytes.startsWith("BM"))
-        return false;
-    const auto field = [&bytes](int offset) {
-        return quint32(quint8(bytes[offset])) | quint32(quint8(bytes[offset + 1])) << 8
-            | quint32(quint8(bytes[offset + 2])) << 16 | quint32(quint8(bytes[offset + 3])) << 24;
-    };
-    const quint32 headerSize = field(14);
-    return (headerSize == 40 || headerSize == 108 || headerSize == 124) && field(30) == 0;
-}
-
-// Qt's reader as the program used it for every bitmap: a null image when it
-// refuses the bytes.
-QImage qtDecoded(const QByteArray &bytes)
-{
-    QImageReader::setAllocationLimit(Pictures::PictureAllocationLimitMB);
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "bmp");
-    QImage picture;
-    if (reader.size().isValid() && reader.imageFormat() != QImage::Format_Invalid) {
-        picture = QImage(reader.size(), reader.imageFormat());
-        if (picture.isNull())
-            return picture;
-        std::memset(picture.bits(), 0, std::size_t(picture.sizeInBytes()));
-    }
-    if (!reader.read(&picture))
-        return QImage();
-    return picture;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
@@ -176,8 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (*zeros.texture != *ones.texture)
         fail("the texture holds memory the decoder never wrote");
 
-    if (uncompressedWindowsBitmap(bytes)) {
-        const QImage expected = qtDecoded(bytes);
+    if (QtBitmaps::uncompressedWindowsBitmap(bytes)) {
+        const QImage expected = QtBitmaps::qtPicture(bytes);
         if (expected.isNull())
             fail("a bitmap loaded that Qt's reader refuses");
         if (Pictures::composeTexture(expected, Pixels::TextureBackground) != *zeros.texture)

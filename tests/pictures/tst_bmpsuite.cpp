@@ -1,6 +1,7 @@
 // A public corpus of good, questionable and bad bitmaps: the good ones all
 // load, the bad ones are refused or load, and none crashes, hangs or shows
 // memory the decoder never wrote.
+#include "bmpsuite.h"
 #include "pictures/reading.h"
 #include "pictures/texture.h"
 
@@ -21,20 +22,12 @@ void TestBmpSuite::corpus_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("mustLoad");
-    // The corpus is part of the tree: without it this test fails rather than
-    // passing on nothing
-    const QDir suite(QStringLiteral(BMPSUITE_DIR));
-    QVERIFY2(suite.exists(QStringLiteral("README.md")),
-             qPrintable(QStringLiteral("the bitmap corpus is missing from %1").arg(suite.path())));
-    int files = 0;
-    for (const QString &folder : {QStringLiteral("g"), QStringLiteral("q"), QStringLiteral("b")}) {
-        const QDir dir(suite.filePath(folder));
-        for (const QString &name : dir.entryList({QStringLiteral("*.bmp")}, QDir::Files, QDir::Name)) {
-            QTest::newRow(qPrintable(folder + QLatin1Char('/') + name)) << dir.filePath(name) << (folder == QLatin1String("g"));
-            ++files;
-        }
-    }
-    QVERIFY2(files > 60, qPrintable(QStringLiteral("only %1 bitmaps in %2").arg(files).arg(suite.path())));
+    const QList<BmpSuite::Bitmap> suite = BmpSuite::bitmaps();
+    if (QTest::currentTestFailed())
+        return;
+    for (const BmpSuite::Bitmap &bitmap : suite)
+        QTest::newRow(qPrintable(bitmap.row)) << bitmap.path << (bitmap.folder == QLatin1String("g"));
+    QVERIFY2(suite.size() > 60, qPrintable(QStringLiteral("only %1 bitmaps in the suite").arg(suite.size())));
 }
 
 void TestBmpSuite::corpus()

@@ -3,13 +3,12 @@
 // same bytes: the same format, size, colour table, resolution and every
 // pixel, or a refusal where Qt refuses. Over the BMP Suite, a table of the
 // header's corners, and seeded random bitmaps.
+#include "bmpsuite.h"
 #include "pictures/reading.h"
+#include "support/qtbitmaps.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImageReader>
-#include <QtEndian>
 #include <QtTest>
 
 #include <cstring>
@@ -17,27 +16,8 @@
 
 namespace {
 
-// What Qt's reader made of the bytes before the program read any bitmap
-// itself: decoded into a picture of the size and format the header gives,
-// allocated and zeroed first (and so not counted against Qt's own limit),
-// or into one of its own where it needs another format. A null image when
-// it refuses them.
-QImage qtPicture(const QByteArray &bytes)
-{
-    QImageReader::setAllocationLimit(Pictures::PictureAllocationLimitMB);
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "bmp");
-    QImage picture;
-    if (reader.size().isValid() && reader.imageFormat() != QImage::Format_Invalid) {
-        picture = QImage(reader.size(), reader.imageFormat());
-        std::memset(picture.bits(), 0, std::size_t(picture.sizeInBytes()));
-    }
-    if (!reader.read(&picture))
-        return QImage();
-    return picture;
-}
+using QtBitmaps::qtPicture;
+using QtBitmaps::uncompressedWindowsBitmap;
 
 // How two pictures differ, or an empty string: the alpha byte of an RGB32
 // pixel and indices beyond a colour table count too, which QImage's own
@@ -154,18 +134,6 @@ QByteArray synthesized(const Synthetic &s)
     return bytes + info + table + QByteArray(s.gap, '\x5A') + pixels;
 }
 
-// True for a bitmap this comparison covers: no compression and a Windows
-// information header. The others (run-length, bit fields, OS/2 headers) go
-// to Qt's reader, whose run-length skips the program deliberately changes.
-bool uncompressedWindowsBitmap(const QByteArray &bytes)
-{
-    if (bytes.size() < 34 || !bytes.startsWith("BM"))
-        return false;
-    const quint32 headerSize = qFromLittleEndian<quint32>(bytes.constData() + 14);
-    return (headerSize == 40 || headerSize == 108 || headerSize == 124)
-        && qFromLittleEndian<quint32>(bytes.constData() + 30) == 0;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Synthetic)
@@ -185,22 +153,19 @@ private slots:
 void TestPlainBitmaps::suiteMatchesQt_data()
 {
     QTest::addColumn<QString>("path");
-    const QDir suite(QStringLiteral(BMPSUITE_DIR));
-    QVERIFY2(suite.exists(QStringLiteral("README.md")),
-             qPrintable(QStringLiteral("the bitmap corpus is missing from %1").arg(suite.path())));
+    const QList<BmpSuite::Bitmap> suite = BmpSuite::bitmaps();
+    if (QTest::currentTestFailed())
+        return;
     int files = 0;
-    for (const QString &folder : {QStringLiteral("g"), QStringLiteral("q"), QStringLiteral("b")}) {
-        const QDir dir(suite.filePath(folder));
-        for (const QString &name : dir.entryList({QStringLiteral("*.bmp")}, QDir::Files, QDir::Name)) {
-            QFile file(dir.filePath(name));
-            QVERIFY(file.open(QIODevice::ReadOnly));
-            if (!uncompressedWindowsBitmap(file.readAll()))
-                continue;
-            QTest::newRow(qPrintable(folder + QLatin1Char('/') + name)) << dir.filePath(name);
-            ++files;
-        }
+    for (const BmpSuite::Bitmap &bitmap : suite) {
+        QFile file(bitmap.path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        if (!uncompressedWindowsBitmap(file.readAll()))
+            continue;
+        QTest::newRow(qPrintable(bitmap.row)) << bitmap.path;
+        ++files;
     }
-    QVERIFY2(files > 30, qPrintable(QStringLiteral("only %1 uncompressed bitmaps in %2").arg(files).arg(suite.path())));
+    QVERIFY2(files > 30, qPrintable(QStringLiteral("only %1 uncompressed bitmaps in the suite").arg(files)));
 }
 
 void TestPlainBitmaps::suiteMatchesQt()
