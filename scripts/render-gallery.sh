@@ -43,12 +43,20 @@ pictures=(
     "lens-0.01         --texture $grid --latitude 135 --longitude 45 --lens 0.01"
 )
 
-mkdir -p "$out"
-for picture in "${pictures[@]}"; do
-    read -r -a words <<<"$picture"
-    "$renderer" "${words[@]:1}" "$out/${words[0]}.png"
-    echo "$out/${words[0]}.png"
-done
+# Renders each "name options..." line into FOLDER/name.png.
+render_all() {
+    local folder=$1
+    shift
+    mkdir -p "$folder"
+    local line words
+    for line in "$@"; do
+        read -r -a words <<<"$line"
+        "$renderer" "${words[@]:1}" "$folder/${words[0]}.png"
+        echo "$folder/${words[0]}.png"
+    done
+}
+
+render_all "$out" "${pictures[@]}"
 
 world=docs/images/world
 map=/usr/share/xplanet/images/earth.jpg
@@ -64,12 +72,7 @@ globes=(
     "north-pole    --world-map $map --view-latitude 90 --latitude 135 --longitude 40 --phong 0.5"
     "africa-lens   --world-map $map --view-longitude 20 --lens 1 --latitude 160 --longitude 60 --light-color FFF0D0"
 )
-mkdir -p "$world"
-for globe in "${globes[@]}"; do
-    read -r -a words <<<"$globe"
-    "$renderer" "${words[@]:1}" "$world/${words[0]}.png"
-    echo "$world/${words[0]}.png"
-done
+render_all "$world" "${globes[@]}"
 
 # A transparent globe, and the same laid on a coloured background
 "$renderer" --world-map "$map" --view-longitude 140 --view-latitude -20 --latitude 135 --longitude 40 \
