@@ -32,11 +32,23 @@ Pictures::AlphaPlane coverageOf(const ImageValues &values)
         projection.zoom = Render::findzoom(projection.lensFactor);
 
     Pictures::AlphaPlane alpha;
+    const auto setAlpha = [&alpha](int x, int y, bool hit) {
+        alpha[std::size_t(y * Pixels::ImageSize + x)] = hit ? 255 : 0;
+    };
+    if (Render::projectionFromControls(projection)) {
+        // The columns the pass traced (kept for a sequence, traced once more
+        // by the fast path for a single image) say which rays missed
+        for (int x = 0; x < Pixels::ImageSize; ++x) {
+            const Render::PixelGeometry *column = Render::cachedColumn(projection, x);
+            for (int y = 0; y < Pixels::ImageSize; ++y)
+                setAlpha(x, y, column[y].texel != Render::MissedTexel);
+        }
+        return alpha;
+    }
     Render::SurfaceHit hit;
     for (int y = 0; y < Pixels::ImageSize; ++y) {
         for (int x = 0; x < Pixels::ImageSize; ++x)
-            alpha[std::size_t(y * Pixels::ImageSize + x)] =
-                Render::traceRay(float(x), float(y), projection, &hit) ? 255 : 0;
+            setAlpha(x, y, Render::traceRay(float(x), float(y), projection, &hit));
     }
     return alpha;
 }
