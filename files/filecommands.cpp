@@ -118,15 +118,6 @@ bool loadTexture(const QString &path, Controls::PictureBox &picture2)
     return false;
 }
 
-bool saveImage(const Controls::PictureBox &picture1, const QString &path)
-{
-    const QString failure = trySave(picture1, path);
-    if (failure.isNull())
-        return true;
-    reportLine(Action::Save, path, failure);
-    return false;
-}
-
 void openTexture(Controls::FileDialog &cdlg, Controls::PictureBox &picture2)
 {
     QWidget *parent = picture2.widget()->window();

@@ -23,9 +23,8 @@ void openTexture(Controls::FileDialog &cdlg, Controls::PictureBox &picture2);
 // `parent` owns the message boxes.
 void saveImageAs(Controls::FileDialog &cdlg, const Controls::PictureBox &picture1, QWidget *parent);
 
-// The two steps after the dialog, without a message box. Each returns false
-// after writing the line to standard error, and changes nothing then.
+// The load after the dialog, without a message box. Returns false after
+// writing the line to standard error, and changes nothing then.
 bool loadTexture(const QString &path, Controls::PictureBox &picture2);
-bool saveImage(const Controls::PictureBox &picture1, const QString &path);
 
 } // namespace Files
