@@ -1,7 +1,7 @@
 #include "window/form1.h"
 
-#include "controls/numberformat.h"
 #include "files/filecommands.h"
+#include "pixels/raster.h"
 #include "render/sliderscale.h"
 
 #include <QFile>
@@ -51,8 +51,8 @@ Form1::Form1()
     , Command3(form, {1440, 4080, 1215, 375}, 4, QStringLiteral("start rendering"))
     , Command2(form, {120, 4080, 1215, 375}, 3, QStringLiteral("save sphere"))
     , Command1(form, {2760, 4080, 1215, 375}, 2, QStringLiteral("load texture"))
-    , Picture2(form, {4080, 120, 3835, 3835}, 0x00404000)
-    , Picture1(form, {120, 120, 3835, 3835}, 0x00400000)
+    , Picture2(form, {4080, 120, 3835, 3835}, Pixels::TextureBackground)
+    , Picture1(form, {120, 120, 3835, 3835}, Pixels::ImageBackground)
     , Label5(form, {1920, 5280, 1215, 255}, QStringLiteral("Phong: 1.00"))
     , Label4(form, {1920, 4920, 1215, 255}, QStringLiteral("Gamma: 1.00"))
     , Label3(form, {1920, 4560, 1215, 255}, QStringLiteral("Power: 1.00"))
@@ -77,8 +77,7 @@ void Form1::keepCaptionsVisible()
     scrFocalLength.bringToFront();
     QStringList captions;
     for (int position = scrFocalLength.Min(); position <= scrFocalLength.Max(); ++position)
-        captions.append(QStringLiteral("Lens Factor: ")
-                        + Controls::format5(Render::lensFactorFor(std::int16_t(position))));
+        captions.append(lensCaption(Render::lensFactorFor(std::int16_t(position))));
     optFocus[0].fitCaptions(captions, FocalLengthLeft);
 }
 

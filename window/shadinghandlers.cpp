@@ -46,9 +46,14 @@ void Form1::scrPhongCo_Scroll()
     scrPhongCo_Change();
 }
 
+QString Form1::lensCaption(float factor)
+{
+    return QStringLiteral("Lens Factor: ") + Controls::format5(factor);
+}
+
 void Form1::scrFocalLength_Change()
 {
     const float f = Render::lensFactorFor(scrFocalLength.Value());
-    optFocus[0].setCaption(QStringLiteral("Lens Factor: ") + Controls::format5(f));
+    optFocus[0].setCaption(lensCaption(f));
     lensfactor = f;
 }

@@ -90,6 +90,8 @@ public:
     Render::Settings passSettings() const;
 
 private:
+    // The lens option's caption for a lens factor.
+    static QString lensCaption(float factor);
     void keepCaptionsVisible();
     void nameControls();
     void connectEvents();
