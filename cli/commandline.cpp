@@ -21,19 +21,18 @@ struct SliderOption {
     int minimum;
     int maximum;
     const QString *allowed;
-    std::int16_t ImageValues::*position;
     Varied varied;
     bool needsWorldMap;
 };
 
 const std::array<SliderOption, 7> SliderOptions = {{
-    {"power", 2, 0, 1000, &PowerAllowed, &ImageValues::power, Varied::Power, false},
-    {"gamma", 2, 1, 500, &GammaAllowed, &ImageValues::gamma, Varied::Gamma, false},
-    {"phong", 2, 0, 5000, &PhongAllowed, &ImageValues::phong, Varied::Phong, false},
-    {"latitude", 0, -180, 180, &DegreesAllowed, &ImageValues::latitude, Varied::Latitude, false},
-    {"longitude", 0, -180, 180, &DegreesAllowed, &ImageValues::longitude, Varied::Longitude, false},
-    {"view-longitude", 0, -180, 180, &ViewLongitudeAllowed, &ImageValues::viewLongitude, Varied::ViewLongitude, true},
-    {"view-latitude", 0, -90, 90, &ViewLatitudeAllowed, &ImageValues::viewLatitude, Varied::ViewLatitude, true},
+    {"power", 2, 0, 1000, &PowerAllowed, Varied::Power, false},
+    {"gamma", 2, 1, 500, &GammaAllowed, Varied::Gamma, false},
+    {"phong", 2, 0, 5000, &PhongAllowed, Varied::Phong, false},
+    {"latitude", 0, -180, 180, &DegreesAllowed, Varied::Latitude, false},
+    {"longitude", 0, -180, 180, &DegreesAllowed, Varied::Longitude, false},
+    {"view-longitude", 0, -180, 180, &ViewLongitudeAllowed, Varied::ViewLongitude, true},
+    {"view-latitude", 0, -90, 90, &ViewLatitudeAllowed, Varied::ViewLatitude, true},
 }};
 
 // Options that take a file name.
@@ -136,10 +135,8 @@ std::optional<Pictures::ImageFormat> outputFormat(const QString &name, const QSt
     if (name == StandardOutputName)
         return requested.value_or(Pictures::ImageFormat::Bitmap);
 
-    // A name without an extension is a bitmap, as the window saves it
     const QString extension = extensionOf(name);
-    const std::optional<Pictures::ImageFormat> named =
-        extension.isEmpty() ? std::optional(Pictures::ImageFormat::Bitmap) : formatOfExtension(extension);
+    const std::optional<Pictures::ImageFormat> named = formatOfName(name);
     if (requested) {
         if (!extension.isEmpty() && named && *named != *requested) {
             *problem = QStringLiteral("OUTPUT '%1' ends in .%2, which is not %3 as --format says; allowed: a name "
@@ -258,7 +255,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
         const std::optional<int> position = parseSlider(value, option.decimals, option.minimum, option.maximum, &refusal);
         if (!position)
             return usageError(refusalMessage(name, value, refusal, *option.allowed));
-        result.values.*option.position = static_cast<std::int16_t>(*position);
+        positionOf(result.values, option.varied) = static_cast<std::int16_t>(*position);
     }
     if (parser.isSet(QStringLiteral("light-color"))) {
         Refusal refusal;
@@ -282,9 +279,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
     if (!result.saveTexture.isEmpty()) {
         if (result.source.worldMap.isEmpty())
             return usageError(QStringLiteral("--save-texture needs --world-map: only a world map makes a new texture"));
-        const QString extension = extensionOf(result.saveTexture);
-        const std::optional<Pictures::ImageFormat> format =
-            extension.isEmpty() ? std::optional(Pictures::ImageFormat::Bitmap) : formatOfExtension(extension);
+        const std::optional<Pictures::ImageFormat> format = formatOfName(result.saveTexture);
         if (!format || *format == Pictures::ImageFormat::Jpeg || result.saveTexture == StandardOutputName)
             return usageError(QStringLiteral("--save-texture '%1': not a name for a bitmap or PNG; allowed: a name "
                                              "ending in .bmp or .png (any case), or with no extension for a bitmap")

@@ -12,27 +12,6 @@ namespace Cli {
 
 namespace {
 
-std::int16_t *positionOf(ImageValues &values, Varied what)
-{
-    switch (what) {
-    case Varied::Latitude:
-        return &values.latitude;
-    case Varied::Longitude:
-        return &values.longitude;
-    case Varied::ViewLongitude:
-        return &values.viewLongitude;
-    case Varied::ViewLatitude:
-        return &values.viewLatitude;
-    case Varied::Power:
-        return &values.power;
-    case Varied::Gamma:
-        return &values.gamma;
-    case Varied::Phong:
-        break;
-    }
-    return &values.phong;
-}
-
 // numerator / denominator (denominator > 0) to the nearest whole number,
 // halves away from zero, in integers so that no rounding of a quotient can
 // tip a half either way.
@@ -95,6 +74,27 @@ bool isPlainWord(const QString &argument)
 
 } // namespace
 
+std::int16_t &positionOf(ImageValues &values, Varied what)
+{
+    switch (what) {
+    case Varied::Latitude:
+        return values.latitude;
+    case Varied::Longitude:
+        return values.longitude;
+    case Varied::ViewLongitude:
+        return values.viewLongitude;
+    case Varied::ViewLatitude:
+        return values.viewLatitude;
+    case Varied::Power:
+        return values.power;
+    case Varied::Gamma:
+        return values.gamma;
+    case Varied::Phong:
+        break;
+    }
+    return values.phong;
+}
+
 ImageValues frameValues(const ImageValues &base, const QList<Variation> &variations, int index, int count)
 {
     ImageValues values = base;
@@ -103,7 +103,7 @@ ImageValues frameValues(const ImageValues &base, const QList<Variation> &variati
         // rounded, so that -1.5 becomes -2 whichever end it started from
         const qint64 last = count - 1;
         const qint64 numerator = qint64(variation.from) * (last - index) + qint64(variation.to) * index;
-        *positionOf(values, variation.what) = static_cast<std::int16_t>(dividedRounded(numerator, last));
+        positionOf(values, variation.what) = static_cast<std::int16_t>(dividedRounded(numerator, last));
     }
     return values;
 }

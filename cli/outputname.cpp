@@ -23,6 +23,12 @@ std::optional<Pictures::ImageFormat> formatOfExtension(const QString &extension)
     return std::nullopt;
 }
 
+std::optional<Pictures::ImageFormat> formatOfName(const QString &name)
+{
+    const QString extension = extensionOf(name);
+    return extension.isEmpty() ? std::optional(Pictures::ImageFormat::Bitmap) : formatOfExtension(extension);
+}
+
 std::optional<FramePattern> parseFramePattern(const QString &output, QString *problem)
 {
     FramePattern pattern;

@@ -30,7 +30,8 @@ private slots:
 
 namespace {
 
-std::int16_t &positionOf(ImageValues &values, Varied what)
+// The test's own map from a varied name to its field, apart from the program's
+std::int16_t &fieldOf(ImageValues &values, Varied what)
 {
     switch (what) {
     case Varied::Latitude:
@@ -85,11 +86,11 @@ void TestFrames::variedValues()
     const int count = int(positions.size());
     for (int index = 0; index < count; ++index) {
         ImageValues values = Cli::frameValues(base, variations, index, count);
-        QCOMPARE(int(positionOf(values, what)), positions[index]);
+        QCOMPARE(int(fieldOf(values, what)), positions[index]);
 
         // Nothing else moves
         ImageValues expected = base;
-        positionOf(expected, what) = static_cast<std::int16_t>(positions[index]);
+        fieldOf(expected, what) = static_cast<std::int16_t>(positions[index]);
         QVERIFY(values == expected);
     }
 }

@@ -33,6 +33,9 @@ struct ImageValues {
 // The positions --vary may change across frames.
 enum class Varied { Latitude, Longitude, ViewLongitude, ViewLatitude, Power, Gamma, Phong };
 
+// The slider position of `values` that `what` names.
+std::int16_t &positionOf(ImageValues &values, Varied what);
+
 // One --vary: a position that goes from `from` at frame 0 to `to` at the last.
 struct Variation {
     Varied what = Varied::Latitude;

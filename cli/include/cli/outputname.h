@@ -19,6 +19,10 @@ QString extensionOf(const QString &name);
 // for any other.
 std::optional<Pictures::ImageFormat> formatOfExtension(const QString &extension);
 
+// The format a file name asks for: a bitmap for a name without an
+// extension, as the window saves it; otherwise its extension's, if any.
+std::optional<Pictures::ImageFormat> formatOfName(const QString &name);
+
 // An output name with one number field, %d or %0Nd (N 1 ... 9); %% stands
 // for a percent sign. The tool fills the field in itself, never through
 // printf, so no other % sequence means anything.
