@@ -14,13 +14,6 @@ namespace Pictures {
 
 namespace {
 
-// Stores a value in little-endian order at `at`.
-void putLittleEndian(char *at, std::uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        at[i] = char((value >> (8 * i)) & 0xFFu);
-}
-
 // A colour long (0x00BBGGRR) as the three bytes of a bitmap's pixel, blue
 // first, in the low 24 bits of a little-endian value.
 std::uint32_t bitmapPixel(std::int32_t color)
@@ -49,19 +42,19 @@ QByteArray bitmapFile(const Pixels::Raster &image)
     std::memset(out, 0, HeaderBytes);
     out[0] = 'B';
     out[1] = 'M';
-    putLittleEndian(out + 2, HeaderBytes + PixelBytes, 4);
-    putLittleEndian(out + 10, HeaderBytes, 4);
+    qToLittleEndian<quint32>(HeaderBytes + PixelBytes, out + 2);
+    qToLittleEndian<quint32>(HeaderBytes, out + 10);
 
     // The information header: its size, width, height, one plane, 24 bits,
     // no compression, the pixels' size, the resolution; no colour table
-    putLittleEndian(out + 14, 40, 4);
-    putLittleEndian(out + 18, Pixels::ImageSize, 4);
-    putLittleEndian(out + 22, Pixels::ImageSize, 4);
-    putLittleEndian(out + 26, 1, 2);
-    putLittleEndian(out + 28, 24, 2);
-    putLittleEndian(out + 34, PixelBytes, 4);
-    putLittleEndian(out + 38, PixelsPerMetre, 4);
-    putLittleEndian(out + 42, PixelsPerMetre, 4);
+    qToLittleEndian<quint32>(40, out + 14);
+    qToLittleEndian<quint32>(Pixels::ImageSize, out + 18);
+    qToLittleEndian<quint32>(Pixels::ImageSize, out + 22);
+    qToLittleEndian<quint16>(1, out + 26);
+    qToLittleEndian<quint16>(24, out + 28);
+    qToLittleEndian<quint32>(PixelBytes, out + 34);
+    qToLittleEndian<quint32>(PixelsPerMetre, out + 38);
+    qToLittleEndian<quint32>(PixelsPerMetre, out + 42);
 
     // The rows, bottom first, four pixels (twelve bytes) at a time
     for (int y = 0; y < Pixels::ImageSize; ++y) {
@@ -92,7 +85,9 @@ QImage pictureOf(const Pixels::Raster &image, const AlphaPlane *alpha)
 {
     QImage picture = imageFromRaster(image);
     if (alpha) {
-        picture = picture.convertToFormat(QImage::Format_ARGB32);
+        // An RGB32 pixel is 0xFFRRGGBB, laid out as ARGB32: only the alpha
+        // bytes change
+        picture.reinterpretAsFormat(QImage::Format_ARGB32);
         for (int y = 0; y < Pixels::ImageSize; ++y) {
             QRgb *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
             for (int x = 0; x < Pixels::ImageSize; ++x) {
