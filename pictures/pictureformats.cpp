@@ -12,30 +12,6 @@ namespace Pictures::Formats {
 
 namespace {
 
-// Fields of a header, read without running off the end of the bytes.
-class HeaderBytes
-{
-public:
-    explicit HeaderBytes(const QByteArray &bytes) : bytes(bytes) {}
-
-    bool has(qint64 offset, qint64 size) const { return offset >= 0 && size >= 0 && offset + size <= bytes.size(); }
-    quint32 byte(qint64 offset) const { return quint8(bytes[qsizetype(offset)]); }
-    quint16 u16(qint64 offset) const { return quint16(byte(offset) | byte(offset + 1) << 8); }
-    quint32 u32(qint64 offset) const
-    {
-        return byte(offset) | byte(offset + 1) << 8 | byte(offset + 2) << 16 | byte(offset + 3) << 24;
-    }
-    qint32 i32(qint64 offset) const { return qint32(u32(offset)); }
-    quint16 u16BigEndian(qint64 offset) const { return quint16(byte(offset) << 8 | byte(offset + 1)); }
-    quint32 u32BigEndian(qint64 offset) const
-    {
-        return byte(offset) << 24 | byte(offset + 1) << 16 | byte(offset + 2) << 8 | byte(offset + 3);
-    }
-
-private:
-    const QByteArray &bytes;
-};
-
 QString cutShort(const char *format)
 {
     return QStringLiteral("the %1 is cut short: the file ends before its picture does").arg(QLatin1String(format));

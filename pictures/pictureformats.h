@@ -8,6 +8,31 @@
 
 namespace Pictures::Formats {
 
+// Fields of a header in little- or big-endian order. `has` says whether a
+// field lies inside the bytes; the readers take that as checked.
+class HeaderBytes
+{
+public:
+    explicit HeaderBytes(const QByteArray &bytes) : bytes(bytes) {}
+
+    bool has(qint64 offset, qint64 size) const { return offset >= 0 && size >= 0 && offset + size <= bytes.size(); }
+    quint32 byte(qint64 offset) const { return quint8(bytes[qsizetype(offset)]); }
+    quint16 u16(qint64 offset) const { return quint16(byte(offset) | byte(offset + 1) << 8); }
+    quint32 u32(qint64 offset) const
+    {
+        return byte(offset) | byte(offset + 1) << 8 | byte(offset + 2) << 16 | byte(offset + 3) << 24;
+    }
+    qint32 i32(qint64 offset) const { return qint32(u32(offset)); }
+    quint16 u16BigEndian(qint64 offset) const { return quint16(byte(offset) << 8 | byte(offset + 1)); }
+    quint32 u32BigEndian(qint64 offset) const
+    {
+        return byte(offset) << 24 | byte(offset + 1) << 16 | byte(offset + 2) << 8 | byte(offset + 3);
+    }
+
+private:
+    const QByteArray &bytes;
+};
+
 enum class BitmapCompression { None, RunLength, Other };
 
 struct BitmapCheck {

@@ -1,6 +1,8 @@
 // Reading the plain uncompressed bitmaps without Qt's image reader.
 #include "plainbitmap.h"
 
+#include "pictureformats.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -8,18 +10,6 @@
 namespace Pictures::Formats {
 
 namespace {
-
-quint32 u16At(const QByteArray &bytes, qint64 offset)
-{
-    const auto *at = reinterpret_cast<const uchar *>(bytes.constData()) + offset;
-    return quint32(at[0]) | quint32(at[1]) << 8;
-}
-
-quint32 u32At(const QByteArray &bytes, qint64 offset)
-{
-    const auto *at = reinterpret_cast<const uchar *>(bytes.constData()) + offset;
-    return quint32(at[0]) | quint32(at[1]) << 8 | quint32(at[2]) << 16 | quint32(at[3]) << 24;
-}
 
 // Information headers: Windows 3 (40 bytes), 4 (108) and 5 (124); the
 // later two hold the channel masks, the alpha mask 52 bytes in.
@@ -37,15 +27,16 @@ std::optional<PlainBitmap> plainBitmap(const QByteArray &bytes)
 {
     if (bytes.size() < FileHeaderBytes + 40 || !bytes.startsWith("BM"))
         return std::nullopt;
-    const quint32 infoSize = u32At(bytes, 14);
+    const HeaderBytes header(bytes);
+    const quint32 infoSize = header.u32(14);
     if (!isWindowsHeader(infoSize) || bytes.size() < FileHeaderBytes + qint64(infoSize))
         return std::nullopt;
 
     // One plane, no compression, a depth read here
-    const qint64 width = qint32(u32At(bytes, 18));
-    const qint64 height = qint32(u32At(bytes, 22));
-    const int bitCount = int(u16At(bytes, 28));
-    if (u16At(bytes, 26) != 1 || u32At(bytes, 30) != 0)
+    const qint64 width = header.i32(18);
+    const qint64 height = header.i32(22);
+    const int bitCount = int(header.u16(28));
+    if (header.u16(26) != 1 || header.u32(30) != 0)
         return std::nullopt;
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 24 && bitCount != 32)
         return std::nullopt;
@@ -56,7 +47,7 @@ std::optional<PlainBitmap> plainBitmap(const QByteArray &bytes)
         return std::nullopt;
 
     // With an alpha mask Qt makes some of them ARGB32: leave those to it
-    if (infoSize >= 108 && u32At(bytes, AlphaMaskOffset) != 0)
+    if (infoSize >= 108 && header.u32(AlphaMaskOffset) != 0)
         return std::nullopt;
 
     // The colour table follows the header: the number of colours the header
@@ -65,7 +56,7 @@ std::optional<PlainBitmap> plainBitmap(const QByteArray &bytes)
     const qint64 tableStart = FileHeaderBytes + infoSize;
     qint64 colourCount = 0;
     if (bitCount <= 8) {
-        const quint32 used = u32At(bytes, 46);
+        const quint32 used = header.u32(46);
         colourCount = used != 0 ? qint64(used) : qint64(1) << bitCount;
         if (colourCount > (bitCount == 1 ? 2 : 256))
             return std::nullopt;
@@ -73,7 +64,7 @@ std::optional<PlainBitmap> plainBitmap(const QByteArray &bytes)
 
     // The pixel data where the file header says, past the colour table, with
     // every row there
-    const qint64 pixelOffset = u32At(bytes, 10);
+    const qint64 pixelOffset = header.u32(10);
     const qint64 stride = (width * bitCount + 31) / 32 * 4;
     if (pixelOffset < tableStart + 4 * colourCount || pixelOffset > bytes.size()
         || (bytes.size() - pixelOffset) / stride < rows)
@@ -92,8 +83,8 @@ std::optional<PlainBitmap> plainBitmap(const QByteArray &bytes)
         const auto *entry = reinterpret_cast<const uchar *>(bytes.constData()) + tableStart + 4 * i;
         bitmap.colours.append(qRgb(entry[2], entry[1], entry[0]));
     }
-    bitmap.dotsPerMetreX = qint32(u32At(bytes, 38));
-    bitmap.dotsPerMetreY = qint32(u32At(bytes, 42));
+    bitmap.dotsPerMetreX = header.i32(38);
+    bitmap.dotsPerMetreY = header.i32(42);
     return bitmap;
 }
 
