@@ -293,26 +293,22 @@ BitmapCheck checkBitmap(const QByteArray &bytes)
     return check;
 }
 
-QString checkComplete(const QByteArray &format, const QByteArray &bytes)
+Structure readStructure(const QByteArray &format, const QByteArray &bytes)
 {
     if (format == "png")
-        return checkPng(bytes);
-    if (format == "jpeg" || format == "jpg")
-        return readJpeg(bytes).error;
+        return {checkPng(bytes)};
+    if (format == "jpeg" || format == "jpg") {
+        // One walk through every segment and scan gives both
+        const JpegLayout layout = readJpeg(bytes);
+        return {layout.error, layout.coefficientBytes};
+    }
     if (format == "gif")
-        return checkGif(bytes);
+        return {checkGif(bytes)};
     if (format == "xbm")
-        return checkXbm(bytes);
-    return QString();
-}
-
-qint64 decoderExtraBytes(const QByteArray &format, const QByteArray &bytes)
-{
-    if (format == "jpeg" || format == "jpg")
-        return readJpeg(bytes).coefficientBytes;
+        return {checkXbm(bytes)};
     if (format == "xpm")
-        return xpmColours(bytes) * XpmBytesPerColour;
-    return 0;
+        return {QString(), xpmColours(bytes) * XpmBytesPerColour};
+    return {};
 }
 
 EmbeddedPng iconEmbeddedPng(const QByteArray &bytes)

@@ -44,15 +44,18 @@ struct BitmapCheck {
 // Compares what a bitmap's headers promise with the bytes there are.
 BitmapCheck checkBitmap(const QByteArray &bytes);
 
-// Each returns why the file is cut short or damaged, or an empty string.
-// `format` is Qt's name for it ("png", "jpeg", "gif", "xbm"); any other
-// format is left to Qt's decoder, which refuses a cut-short file itself.
-QString checkComplete(const QByteArray &format, const QByteArray &bytes);
-
-// Memory the decoder takes beside the decoded picture, in bytes: the
-// coefficient buffers of a progressive or multi-scan JPEG, the colour table of
-// an XPM. 0 for the other formats.
-qint64 decoderExtraBytes(const QByteArray &format, const QByteArray &bytes);
+// What a file's structure says, read once: `format` is Qt's name for it.
+struct Structure {
+    // Why the file is cut short or damaged, or an empty string. Checked for
+    // "png", "jpeg", "gif" and "xbm"; any other format is left to Qt's
+    // decoder, which refuses a cut-short file itself.
+    QString incomplete;
+    // Memory the decoder takes beside the decoded picture, in bytes: the
+    // coefficient buffers of a progressive or multi-scan JPEG, the colour
+    // table of an XPM. 0 for the other formats.
+    qint64 decoderExtraBytes = 0;
+};
+Structure readStructure(const QByteArray &format, const QByteArray &bytes);
 
 // The size and the bytes per pixel of a PNG hidden inside an icon, which
 // Qt's icon reader decodes at its own size whatever the icon's directory

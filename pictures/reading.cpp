@@ -56,9 +56,10 @@ qint64 pictureBytes(const QSize &size, QImage::Format format)
 
 // The most memory a load takes, counted from the headers before anything is
 // decoded: the file, the picture at its format's bytes per pixel, and the
-// decoder's own buffers. A run-length bitmap is decoded twice, and one with
-// a full colour table is copied at four bytes a pixel.
-qint64 peakBytes(const QByteArray &bytes, const Header &header, const Formats::BitmapCheck &bitmap)
+// decoder's own buffers (`decoderExtra`). A run-length bitmap is decoded
+// twice, and one with a full colour table is copied at four bytes a pixel.
+qint64 peakBytes(const QByteArray &bytes, const Header &header, const Formats::BitmapCheck &bitmap,
+                 qint64 decoderExtra)
 {
     const qint64 pixels = qint64(header.size.width()) * header.size.height();
     const qint64 picture = pictureBytes(header.size, header.imageFormat);
@@ -66,7 +67,7 @@ qint64 peakBytes(const QByteArray &bytes, const Header &header, const Formats::B
     qint64 total = bytes.size() + picture;
     if (runLength)
         total += picture + (bitmap.fullColourTable ? 4 * pixels : 0);
-    total += Formats::decoderExtraBytes(header.format, bytes);
+    total += decoderExtra;
     if (header.format == "ico" || header.format == "cur") {
         const Formats::EmbeddedPng png = Formats::iconEmbeddedPng(bytes);
         if (png.width > 0 && png.height > 0) {
@@ -80,14 +81,15 @@ qint64 peakBytes(const QByteArray &bytes, const Header &header, const Formats::B
 
 // Refuses a picture whose load would take more than the limit; an empty
 // string when it may be decoded.
-QString checkMemory(const QByteArray &bytes, const Header &header, const Formats::BitmapCheck &bitmap)
+QString checkMemory(const QByteArray &bytes, const Header &header, const Formats::BitmapCheck &bitmap,
+                    qint64 decoderExtra)
 {
     if (!header.size.isValid())
         return QString();
     // Beyond this even a picture of one bit a pixel is over the limit, and
     // the products below could overflow
     const qint64 pixels = qint64(header.size.width()) * header.size.height();
-    const qint64 peak = pixels > 8 * AllocationLimitBytes ? AllocationLimitBytes + 1 : peakBytes(bytes, header, bitmap);
+    const qint64 peak = pixels > 8 * AllocationLimitBytes ? AllocationLimitBytes + 1 : peakBytes(bytes, header, bitmap, decoderExtra);
     if (peak <= AllocationLimitBytes)
         return QString();
     return QStringLiteral("the picture is too large: loading it would take %1 MB, more than the %2 MB this "
@@ -197,7 +199,7 @@ QImage decodeRunLength(const QByteArray &bytes, const Header &header, QString *e
 PictureLoad loadPlainBitmap(const QByteArray &bytes, const Formats::PlainBitmap &plain,
                             const Formats::BitmapCheck &bitmap)
 {
-    const QString tooLarge = checkMemory(bytes, Header{"bmp", plain.size, plain.format}, bitmap);
+    const QString tooLarge = checkMemory(bytes, Header{"bmp", plain.size, plain.format}, bitmap, 0);
     if (!tooLarge.isEmpty())
         return refused(tooLarge);
     const QImage picture = Formats::decodePlainBitmap(bytes, plain);
@@ -281,14 +283,12 @@ PictureLoad loadPicture(const QByteArray &bytes)
             return loadPlainBitmap(bytes, *plain, bitmap);
     }
     const Header header = readHeader(bytes);
-    if (!bytes.startsWith("BM")) {
-        const QString incomplete = Formats::checkComplete(header.format, bytes);
-        if (!incomplete.isEmpty())
-            return refused(incomplete);
-    }
+    const Formats::Structure structure = Formats::readStructure(header.format, bytes);
+    if (!bytes.startsWith("BM") && !structure.incomplete.isEmpty())
+        return refused(structure.incomplete);
 
     // Then whether it fits in memory, counted as the decoder allocates
-    const QString tooLarge = checkMemory(bytes, header, bitmap);
+    const QString tooLarge = checkMemory(bytes, header, bitmap, structure.decoderExtraBytes);
     if (!tooLarge.isEmpty())
         return refused(tooLarge);
 
