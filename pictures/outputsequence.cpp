@@ -56,9 +56,11 @@ public:
         file->bytes = bytes;
 
         // A device, a pipe or a refusal is dealt with as a single file is,
-        // in its turn; so is every file once the sequence writes alone
+        // in its turn; so is every file once the sequence writes alone,
+        // which looks its name up itself
         startThreads();
-        file->destination = Output::destinationOf(path);
+        if (!alone)
+            file->destination = Output::destinationOf(path);
         if (alone || file->destination.way != Output::Destination::Way::Replace) {
             while (!inOrder.empty())
                 nameFirst();
