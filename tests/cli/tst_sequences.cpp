@@ -223,7 +223,9 @@ void TestSequences::signalLeavesWholeFramesInOrder_data()
 void TestSequences::signalLeavesWholeFramesInOrder()
 {
     // Ended part way: the frames there are a run from frame 0 on, each
-    // whole, with no temporary file beside them
+    // whole, with no temporary file beside them. The sequence is long
+    // enough that even the latest signal lands while it is being written:
+    // 400 frames took about 300 ms here, so the last row raced the end
     QFETCH(int, signal);
     QFETCH(int, afterMs);
     QTemporaryDir folder;
@@ -231,8 +233,8 @@ void TestSequences::signalLeavesWholeFramesInOrder()
     QProcess process;
     process.setWorkingDirectory(folder.path());
     process.start(QStringLiteral(GLOMERON_RENDER),
-                  {QStringLiteral("--texture"), texture, QStringLiteral("--frames"), QStringLiteral("400"),
-                   QStringLiteral("--vary"), QStringLiteral("longitude=-180:179"), QStringLiteral("f-%03d.bmp")});
+                  {QStringLiteral("--texture"), texture, QStringLiteral("--frames"), QStringLiteral("2000"),
+                   QStringLiteral("--vary"), QStringLiteral("longitude=-180:179"), QStringLiteral("f-%04d.bmp")});
     QVERIFY(process.waitForStarted());
     QThread::msleep(afterMs);
     ::kill(pid_t(process.processId()), signal);
@@ -240,12 +242,12 @@ void TestSequences::signalLeavesWholeFramesInOrder()
 
     const QStringList frames = entries(folder.path());
     for (int i = 0; i < frames.size(); ++i) {
-        QCOMPARE(frames[i], QStringLiteral("f-%1.bmp").arg(i, 3, 10, QLatin1Char('0')));
+        QCOMPARE(frames[i], QStringLiteral("f-%1.bmp").arg(i, 4, 10, QLatin1Char('0')));
         const QByteArray bytes = readAll(folder.filePath(frames[i]));
         QVERIFY2(bytes.size() == 196662 && bytes.startsWith("BM"), qPrintable(frames[i]));
     }
     if (process.exitStatus() == QProcess::CrashExit)
-        QVERIFY(frames.size() < 400);
+        QVERIFY(frames.size() < 2000);
 }
 
 QTEST_GUILESS_MAIN(TestSequences)
