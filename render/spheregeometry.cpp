@@ -147,9 +147,10 @@ void SphereView::traceOrthographic(int x, PixelGeometry *column) const
     // C = ((((a^2 + b^2) + 1) - 2 * -1) + 1) - 1, the centre's x^2 and y^2
     // adding 0 to a positive sum; D = B^2 - 4 A C; t2 = (-B - q) / 2A.
     // P = (a, b, t - 1), since 0 * t adds nothing to a and b, which are
-    // never 0; N = P - (0, 0, 1)
+    // never 0; N = P - (0, 0, 1). t2 always lies ahead, so it is the
+    // kernel's choice: C is at least 3, so D is at most 4, q at most 2 and
+    // t2 = (4 - q) / 2 at least 1, no rounding taking any below that
     std::array<float, ImageSize> discriminants;
-    std::array<float, ImageSize> crossings;
     std::array<float, ImageSize> normalZ;
     for (std::size_t y = 0; y < std::size_t(ImageSize); ++y) {
         double cSum = (rayXSquared + rowSquare[y]) + 1.0;
@@ -161,7 +162,6 @@ void SphereView::traceOrthographic(int x, PixelGeometry *column) const
         const float t = static_cast<float>((4.0 - double(sphereRoot(discriminant))) / 2.0);
         const float pz = static_cast<float>(double(t) - 1.0);
         discriminants[y] = discriminant;
-        crossings[y] = t;
         normalZ[y] = static_cast<float>(double(pz) - 1.0);
     }
 
@@ -172,24 +172,11 @@ void SphereView::traceOrthographic(int x, PixelGeometry *column) const
             continue;
         }
 
-        // Where t2 does not lie ahead, t1 decides: the kernel's choice
-        float nz = normalZ[y];
-        if (!(crossings[y] > 0.0f)) {
-            const float q = sphereRoot(discriminants[y]);
-            const float t1 = static_cast<float>((double(q) + 4.0) / 2.0);
-            if (!(t1 > 0.0f)) {
-                column[y] = Missed;
-                continue;
-            }
-            const float t = nearerCrossing(Graphics::HitPair{t1, crossings[y]});
-            nz = static_cast<float>(double(static_cast<float>(double(t) - 1.0)) - 1.0);
-        }
-
         // The hit point's x is the column's own, so its texture column is
         // found once, at the column's first hit
         if (textureColumn == -2)
             textureColumn = textureColumnByArcSin(rayX);
-        column[y] = {rayX, rowY[y], nz, texelOf(textureColumn, textureRow[y])};
+        column[y] = {rayX, rowY[y], normalZ[y], texelOf(textureColumn, textureRow[y])};
     }
 }
 
