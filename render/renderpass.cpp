@@ -81,8 +81,8 @@ float findzoom(const float &focallength)
 bool traceRay(float x, float y, const Projection &projection, SurfaceHit *hit)
 {
     // Build the ray through (a, b); a and b stay in double
-    const double a = (double(x) + double(x)) / 255.0 - 1.0;
-    const double b = (double(y) + double(y)) / 255.0 - 1.0;
+    const double a = planeCoordinate(x);
+    const double b = planeCoordinate(y);
     Ray ray;
     if (projection.lens) {
         ray.origin = Graphics::MakeVector(0.0f, 0.0f, -projection.lensFactor);
@@ -105,8 +105,8 @@ bool traceRay(float x, float y, const Projection &projection, SurfaceHit *hit)
     hit->normal = Graphics::NormalAt(pHit, Objects[0]);
 
     // Texture coordinates: longitude across, height down
-    hit->u = static_cast<float>((2.0 * Graphics::ArcSin(double(pHit.x)) / 3.1415 + 1.0) * 127.5);
-    hit->v = static_cast<float>((double(pHit.y) + 1.0) * 127.5);
+    hit->u = textureU(pHit.x);
+    hit->v = textureV(pHit.y);
     return true;
 }
 

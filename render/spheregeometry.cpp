@@ -22,19 +22,16 @@ std::uint32_t bitsOf(float value)
     return std::bit_cast<std::uint32_t>(value);
 }
 
-// a or b of pixel coordinate k: (k + k) / 255 - 1 in double, from the
-// float32 counter the pass steps.
+// a or b of pixel coordinate k, from the float32 counter the pass steps.
 double planeCoordinate(int k)
 {
-    const double counter = double(static_cast<float>(k));
-    return (counter + counter) / 255.0 - 1.0;
+    return Render::planeCoordinate(static_cast<float>(k));
 }
 
-// The texture row of a hit point's y: v = (y + 1) * 127.5 in double,
-// rounded to float32; then the nearest pixel.
+// The texture row of a hit point's y: the pixel nearest v.
 std::int32_t textureRowOf(float y)
 {
-    return Pixels::pixelIndex(static_cast<float>((double(y) + 1.0) * 127.5));
+    return Pixels::pixelIndex(textureV(y));
 }
 
 std::int32_t texelOf(std::int32_t column, std::int32_t row)
@@ -210,7 +207,7 @@ void SphereView::traceLens(int x, PixelGeometry *column) const
         const float t = static_cast<float>((-double(lensB) - double(q)) / (2.0 * double(a)));
         const float py = static_cast<float>(double(rowY[y]) * double(t) + 0.0);
         const float pz = static_cast<float>(f * double(t) + eyeZ);
-        const float v = static_cast<float>((double(py) + 1.0) * 127.5);
+        const float v = textureV(py);
         discriminants[y] = discriminant;
         crossings[y] = t;
         pointX[y] = static_cast<float>(double(rayX) * double(t) + 0.0);

@@ -1,8 +1,8 @@
 // The steps of the texture column along x, found with the real ArcSin.
 #include "render/texturecolumns.h"
 
-#include "kernel/graphics.h"
 #include "pixels/raster.h"
+#include "render/renderpass.h"
 
 #include <bit>
 #include <limits>
@@ -32,11 +32,10 @@ float fromOrder(std::int32_t order)
 
 } // namespace
 
-// u in double from ArcSin, rounded to float32; then the nearest pixel.
+// u as traceRay works it out; then the nearest pixel.
 std::int32_t textureColumnByArcSin(float x)
 {
-    const float u = static_cast<float>((2.0 * Graphics::ArcSin(double(x)) / 3.1415 + 1.0) * 127.5);
-    return Pixels::pixelIndex(u);
+    return Pixels::pixelIndex(textureU(x));
 }
 
 TextureColumns::TextureColumns()

@@ -59,6 +59,28 @@ PassResult renderPassThroughKernel(const Settings &settings, Host &host);
 // t1 < 0, t1 when t2 < 0, otherwise the smaller of the two, t1 on a tie.
 float nearerCrossing(const Graphics::HitPair &hit);
 
+// The formulas every way of tracing shares, written once so that the
+// shortcuts cannot drift from the kernel's way.
+//
+// The image-plane coordinate (a or b) of pixel coordinate k, in double:
+// (k + k) / 255 - 1.
+inline double planeCoordinate(float k)
+{
+    return (double(k) + double(k)) / 255.0 - 1.0;
+}
+
+// The texture coordinates of a hit point, each worked out in double and
+// rounded to float32: u across from its x, v down from its y.
+inline float textureU(float x)
+{
+    return static_cast<float>((2.0 * Graphics::ArcSin(double(x)) / 3.1415 + 1.0) * 127.5);
+}
+
+inline float textureV(float y)
+{
+    return static_cast<float>((double(y) + 1.0) * 127.5);
+}
+
 // Casts the ray through pixel (x, y) at entry 0 of Graphics::Objects. Returns
 // false when it misses; otherwise fills *hit.
 bool traceRay(float x, float y, const Projection &projection, SurfaceHit *hit);
