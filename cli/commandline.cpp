@@ -87,24 +87,20 @@ QList<QCommandLineOption> knownOptions()
     return options;
 }
 
-bool takesValue(const QString &name)
+// Whether the option of this name takes a value, as knownOptions declares it.
+bool takesValue(const QList<QCommandLineOption> &options, const QString &name)
 {
-    if (sliderNamed(name) || name == QLatin1String("vary"))
-        return true;
-    for (const char *option : FileOptions) {
-        if (name == latin(option))
-            return true;
-    }
-    for (const char *option : OtherValueOptions) {
-        if (name == latin(option))
-            return true;
+    for (const QCommandLineOption &option : options) {
+        if (option.names().contains(name))
+            return !option.valueName().isEmpty();
     }
     return false;
 }
 
 // Why the parser refused the arguments, in the same words as every other
 // usage error.
-QString parseFailure(const QCommandLineParser &parser, const QStringList &arguments)
+QString parseFailure(const QCommandLineParser &parser, const QList<QCommandLineOption> &options,
+                     const QStringList &arguments)
 {
     const QStringList unknown = parser.unknownOptionNames();
     if (!unknown.isEmpty()) {
@@ -115,7 +111,7 @@ QString parseFailure(const QCommandLineParser &parser, const QStringList &argume
     // Only the last argument can lack its value: the parser takes the next
     // argument as the value whatever it looks like
     const QString last = arguments.isEmpty() ? QString() : arguments.last();
-    if (last.startsWith(QLatin1String("--")) && takesValue(last.mid(2)))
+    if (last.startsWith(QLatin1String("--")) && takesValue(options, last.mid(2)))
         return QStringLiteral("%1 needs a value").arg(last);
     return parser.errorText();
 }
@@ -156,7 +152,13 @@ std::optional<Pictures::ImageFormat> outputFormat(const QString &name, const QSt
 }
 
 // Reads one --vary; nothing and *problem on failure.
-std::optional<Variation> parseVariation(const QString &text, QString *problem)
+// A --vary as the frames read it, and the slider option it names.
+struct ParsedVariation {
+    Variation variation;
+    const SliderOption *option;
+};
+
+std::optional<ParsedVariation> parseVariation(const QString &text, QString *problem)
 {
     const qsizetype equals = text.indexOf(QLatin1Char('='));
     const QString name = text.left(equals);
@@ -186,7 +188,7 @@ std::optional<Variation> parseVariation(const QString &text, QString *problem)
         }
         (end == 0 ? variation.from : variation.to) = *position;
     }
-    return variation;
+    return ParsedVariation{variation, option};
 }
 
 bool sameFile(const QString &a, const QString &b)
@@ -199,7 +201,8 @@ bool sameFile(const QString &a, const QString &b)
 CommandLine parseCommandLine(const QStringList &arguments)
 {
     QCommandLineParser parser;
-    parser.addOptions(knownOptions());
+    const QList<QCommandLineOption> options = knownOptions();
+    parser.addOptions(options);
     const bool parsed = parser.parse(QStringList{QStringLiteral("glomeron-render")} + arguments);
 
     // Help and the version win over anything else on the line
@@ -213,10 +216,10 @@ CommandLine parseCommandLine(const QStringList &arguments)
         return result;
     }
     if (!parsed)
-        return usageError(parseFailure(parser, arguments));
+        return usageError(parseFailure(parser, options, arguments));
 
     // Every option but --vary at most once
-    for (const QCommandLineOption &option : knownOptions()) {
+    for (const QCommandLineOption &option : options) {
         const QString name = option.names().last();
         if (option.valueName().isEmpty() || name == QLatin1String("vary"))
             continue;
@@ -302,19 +305,19 @@ CommandLine parseCommandLine(const QStringList &arguments)
         if (result.frames == 0)
             return usageError(QStringLiteral("--vary '%1' needs --frames: it changes a value across frames").arg(text));
         QString problem;
-        const std::optional<Variation> variation = parseVariation(text, &problem);
-        if (!variation)
+        const std::optional<ParsedVariation> parsed = parseVariation(text, &problem);
+        if (!parsed)
             return usageError(problem);
-        const QString name = text.left(text.indexOf(QLatin1Char('=')));
+        const QString name = latin(parsed->option->name);
         for (const Variation &earlier : std::as_const(result.variations)) {
-            if (earlier.what == variation->what)
+            if (earlier.what == parsed->variation.what)
                 return usageError(QStringLiteral("--vary '%1': %2 is varied more than once").arg(text, name));
         }
         if (parser.isSet(name))
             return usageError(QStringLiteral("--vary '%1': %2 is also given as --%2; give one or the other").arg(text, name));
-        if (sliderNamed(name)->needsWorldMap && result.source.worldMap.isEmpty())
+        if (parsed->option->needsWorldMap && result.source.worldMap.isEmpty())
             return usageError(QStringLiteral("--vary '%1' needs --world-map: %2 turns the map's globe").arg(text, name));
-        result.variations << *variation;
+        result.variations << parsed->variation;
     }
 
     // The output: frames need their number field, and the format follows
