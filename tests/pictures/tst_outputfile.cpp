@@ -42,18 +42,9 @@ Q_DECLARE_METATYPE(WriteStage)
 namespace {
 
 using FileState::entries;
+using FileState::pattern;
 using FileState::readAll;
 using FileState::writeAll;
-
-// Bytes that differ from one position to the next, so that a file cut short
-// or shifted anywhere compares unequal.
-QByteArray pattern(qsizetype size, int seed)
-{
-    QByteArray bytes(size, '\0');
-    for (qsizetype i = 0; i < size; ++i)
-        bytes[i] = char((i * 7 + seed * 13 + i / 251) & 0xFF);
-    return bytes;
-}
 
 mode_t modeOf(const QString &path, bool follow = true)
 {

@@ -22,16 +22,9 @@ Q_DECLARE_METATYPE(TemporaryKind)
 namespace {
 
 using FileState::entries;
+using FileState::pattern;
 using FileState::readAll;
 using FileState::writeAll;
-
-QByteArray pattern(qsizetype size, int seed)
-{
-    QByteArray bytes(size, '\0');
-    for (qsizetype i = 0; i < size; ++i)
-        bytes[i] = char((i * 11 + seed * 17 + i / 253) & 0xFF);
-    return bytes;
-}
 
 struct KindSetting {
     explicit KindSetting(TemporaryKind kind) { Pictures::Testing::setTemporaryKind(kind); }

@@ -13,6 +13,16 @@
 
 namespace FileState {
 
+// Bytes that differ from one position to the next, so that a file cut
+// short or shifted anywhere compares unequal; `seed` makes another run.
+inline QByteArray pattern(qsizetype size, int seed)
+{
+    QByteArray bytes(size, '\0');
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char((i * 7 + seed * 13 + i / 251) & 0xFF);
+    return bytes;
+}
+
 // The whole file, or nothing when it cannot be read.
 inline QByteArray readAll(const QString &path)
 {
