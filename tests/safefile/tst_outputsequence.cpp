@@ -5,10 +5,10 @@
 // turn, file systems without unnamed files, and (as root, on a tiny tmpfs
 // in a private mount namespace) a disk that fills up part way, where files
 // written side by side must not fail a file that fits alone.
-#include "pictures/outputfiletesting.h"
-#include "pictures/outputsequence.h"
+#include "safefile/outputsequence.h"
+#include "safefile/testing.h"
 #include "support/filestate.h"
-#include "support/privatemounts.h"
+#include "support/tmpfsfolder.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -22,20 +22,18 @@
 
 #include <sys/stat.h>
 
-using Pictures::Testing::TemporaryKind;
+using SafeFile::Testing::TemporaryKind;
 Q_DECLARE_METATYPE(TemporaryKind)
 
 namespace {
 
 using FileState::readAll;
 
-// Bytes that differ from file to file and from one position to the next.
-QByteArray contentsOf(int file, qsizetype size = 196662)
+// A bitmap's worth of bytes that differ from file to file and from one
+// position to the next.
+QByteArray contentsOf(int file)
 {
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (qsizetype i = 0; i < size; ++i)
-        bytes[i] = char((i * 7 + file * 13 + i / 251) & 0xFF);
-    return bytes;
+    return FileState::pattern(196662, file);
 }
 
 // Everything in a folder tree, hidden files included, as relative paths.
@@ -75,8 +73,8 @@ void firstWaitsForSeven(int index, bool written)
 class KindSetting
 {
 public:
-    explicit KindSetting(TemporaryKind kind) { Pictures::Testing::setTemporaryKind(kind); }
-    ~KindSetting() { Pictures::Testing::setTemporaryKind(TemporaryKind::Unnamed); }
+    explicit KindSetting(TemporaryKind kind) { SafeFile::Testing::setTemporaryKind(kind); }
+    ~KindSetting() { SafeFile::Testing::setTemporaryKind(TemporaryKind::Unnamed); }
 };
 
 } // namespace
@@ -121,7 +119,7 @@ void TestOutputSequence::everyFileInPlace()
         }
     }
 
-    Pictures::OutputSequence sequence;
+    SafeFile::OutputSequence sequence;
     for (int i = 0; i < 40; ++i)
         QVERIFY2(sequence.add(folder.filePath(expected[i]), contentsOf(i)), qPrintable(sequence.failure().error));
     QVERIFY2(sequence.finish(), qPrintable(sequence.failure().error));
@@ -170,7 +168,7 @@ void TestOutputSequence::failureStopsAtItsFile()
     }
     expected.sort();
 
-    Pictures::OutputSequence sequence;
+    SafeFile::OutputSequence sequence;
     bool going = true;
     for (int i = 0; i < 16 && going; ++i)
         going = sequence.add(pathOf(i), contentsOf(i));
@@ -195,7 +193,7 @@ void TestOutputSequence::deviceInItsTurn()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     QVERIFY(QFile::link(QStringLiteral("/dev/null"), folder.filePath(QStringLiteral("f3"))));
-    Pictures::OutputSequence sequence;
+    SafeFile::OutputSequence sequence;
     for (int i = 0; i < 12; ++i)
         QVERIFY2(sequence.add(folder.filePath(QStringLiteral("f%1").arg(i)), contentsOf(i)),
                  qPrintable(sequence.failure().error));
@@ -217,24 +215,19 @@ void TestOutputSequence::fullDiskStopsWhereOneByOneWould()
     // first is held back until seven after it are written, which fill the
     // disk: it fails beside them, yet fits alone, as do the next two, and
     // the fourth fails. Without the hold, in whatever order they come
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString mounted = PrivateMounts::mountTmpfs(folder.path(), 3 * 49 * 4096 + 16 * 4096);
-    QVERIFY2(mounted.isEmpty(), qPrintable(mounted));
-    struct Unmount {
-        QString path;
-        ~Unmount() { PrivateMounts::unmount(path); }
-    } unmount{folder.path()};
+    const TmpfsFolder disk(3 * 49 * 4096 + 16 * 4096);
+    QVERIFY2(disk.error.isEmpty(), qPrintable(disk.error));
+    const QDir folder(disk.path());
 
     struct NoHook {
-        ~NoHook() { Pictures::Testing::setSequenceHook(nullptr); }
+        ~NoHook() { SafeFile::Testing::setSequenceHook(nullptr); }
     } noHook;
     for (int round = 0; round < 4; ++round) {
-        for (const QString &name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
+        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden))
             QVERIFY(QFile::remove(folder.filePath(name)));
         writtenAfterFirst = 0;
-        Pictures::Testing::setSequenceHook(round == 0 ? firstWaitsForSeven : nullptr);
-        Pictures::OutputSequence sequence;
+        SafeFile::Testing::setSequenceHook(round == 0 ? firstWaitsForSeven : nullptr);
+        SafeFile::OutputSequence sequence;
         bool going = true;
         for (int i = 0; i < 16 && going; ++i)
             going = sequence.add(folder.filePath(QStringLiteral("f%1").arg(i)), contentsOf(i));
