@@ -10,6 +10,7 @@
 #include "support/drainedpipe.h"
 #include "support/filestate.h"
 #include "support/privatemounts.h"
+#include "support/selfchild.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,14 +26,10 @@
 #include <poll.h>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 using SafeFile::Testing::TemporaryKind;
 using SafeFile::Testing::WriteStage;
@@ -102,31 +99,6 @@ int childWrite(char **argv)
     if (disposition == "handler")
         return stageSeenByHandler == int(WriteStage::Committing) ? 3 : 4;
     return 0;
-}
-
-struct ChildEnd {
-    bool signalled = false;
-    int code = -1; // the exit status, or the signal that ended it
-};
-
-ChildEnd runChild(const QStringList &arguments)
-{
-    QList<QByteArray> encoded{QByteArrayLiteral("tst_outputfile"), QByteArrayLiteral("--child-write")};
-    for (const QString &argument : arguments)
-        encoded.append(QFile::encodeName(argument));
-    std::vector<char *> argv;
-    for (QByteArray &argument : encoded)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (::posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0)
-        return {};
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFSIGNALED(status))
-        return {true, WTERMSIG(status)};
-    return {false, WEXITSTATUS(status)};
 }
 
 } // namespace
@@ -415,8 +387,9 @@ void TestOutputFile::signalDuringWrite()
     const QString target = path(QStringLiteral("sphere.bmp"));
     const QByteArray old = pattern(30000, 10);
     QVERIFY(writeAll(target, old));
-    const ChildEnd end = runChild({kind == TemporaryKind::Named ? QStringLiteral("named") : QStringLiteral("unnamed"),
-                                   QString::number(int(stage)), QString::number(signal), disposition, target});
+    const QString kindName = kind == TemporaryKind::Named ? QStringLiteral("named") : QStringLiteral("unnamed");
+    const SelfChild::End end = SelfChild::run(
+        "--child-write", {kindName, QString::number(int(stage)), QString::number(signal), disposition, target});
 
     // Either the old file or the whole new one, and nothing beside it
     QCOMPARE(entries(folder->path()), QStringList{"sphere.bmp"});

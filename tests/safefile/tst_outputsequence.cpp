@@ -2,12 +2,14 @@
 // every file whole and in place, replaced files keeping their permissions,
 // names taken in order, a failure stopping at its own file with nothing
 // after it named and nothing left behind, devices written in place in their
-// turn, file systems without unnamed files, and (as root, on a tiny tmpfs
-// in a private mount namespace) a disk that fills up part way, where files
-// written side by side must not fail a file that fits alone.
+// turn, file systems without unnamed files, a signal while a file takes its
+// name, and (as root, on a tiny tmpfs in a private mount namespace) a disk
+// that fills up part way, where files written side by side must not fail a
+// file that fits alone.
 #include "safefile/outputsequence.h"
 #include "safefile/testing.h"
 #include "support/filestate.h"
+#include "support/selfchild.h"
 #include "support/tmpfsfolder.h"
 
 #include <QDir>
@@ -19,10 +21,14 @@
 #include <QtTest>
 
 #include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 
 #include <sys/stat.h>
 
 using SafeFile::Testing::TemporaryKind;
+using SafeFile::Testing::WriteStage;
 Q_DECLARE_METATYPE(TemporaryKind)
 
 namespace {
@@ -77,6 +83,30 @@ public:
     ~KindSetting() { SafeFile::Testing::setTemporaryKind(TemporaryKind::Unnamed); }
 };
 
+// The child of signalWhileNaming: writes six files into a folder as a
+// sequence and raises a signal as the third is about to take its name.
+// Arguments: folder, signal. Exits 0 if the signal did not end it.
+int signalToRaise = 0;
+int commitsSeen = 0; // only the adding thread commits
+
+void raiseAtThirdCommit(WriteStage stage)
+{
+    if (stage == WriteStage::Committing && ++commitsSeen == 3)
+        ::raise(signalToRaise);
+}
+
+int childSequence(char **argv)
+{
+    const QDir folder(QString::fromLocal8Bit(argv[2]));
+    signalToRaise = std::atoi(argv[3]);
+    SafeFile::Testing::setStageHook(raiseAtThirdCommit);
+    SafeFile::OutputSequence sequence;
+    for (int i = 0; i < 6; ++i)
+        sequence.add(folder.filePath(QStringLiteral("f%1").arg(i)), contentsOf(i));
+    sequence.finish();
+    return 0;
+}
+
 } // namespace
 
 class TestOutputSequence : public QObject
@@ -89,6 +119,8 @@ private slots:
     void failureStopsAtItsFile_data();
     void failureStopsAtItsFile();
     void deviceInItsTurn();
+    void signalWhileNaming_data();
+    void signalWhileNaming();
     void fullDiskStopsWhereOneByOneWould();
 };
 
@@ -206,6 +238,30 @@ void TestOutputSequence::deviceInItsTurn()
     QCOMPARE(everything(folder.path()).size(), 12);
 }
 
+void TestOutputSequence::signalWhileNaming_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+void TestOutputSequence::signalWhileNaming()
+{
+    // A signal that arrives as a file takes its name ends the program only
+    // once it has it: the files before it and it are whole, none after it
+    // is named, and no temporary file is left
+    QFETCH(int, signal);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const SelfChild::End end = SelfChild::run("--child-sequence", {folder.path(), QString::number(signal)});
+    QCOMPARE(end.signalled, true);
+    QCOMPARE(end.code, signal);
+    QCOMPARE(everything(folder.path()), (QStringList{"f0", "f1", "f2"}));
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(readAll(folder.filePath(QStringLiteral("f%1").arg(i))) == contentsOf(i));
+}
+
 void TestOutputSequence::fullDiskStopsWhereOneByOneWould()
 {
     if (!PrivateMounts::available)
@@ -240,5 +296,12 @@ void TestOutputSequence::fullDiskStopsWhereOneByOneWould()
     }
 }
 
-QTEST_APPLESS_MAIN(TestOutputSequence)
+int main(int argc, char **argv)
+{
+    if (argc > 3 && std::strcmp(argv[1], "--child-sequence") == 0)
+        return childSequence(argv);
+    TestOutputSequence test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_outputsequence.moc"
