@@ -9,9 +9,9 @@ namespace {
 
 // The fastest lossless effort (method 0), with the encoder's own spacing
 // of key frames. On a 72-frame 256 x 256 turn of the globe that is about
-// 2.4 ms a frame; method 1 takes three and a half times as long for a file
-// 5 % smaller, a key frame every frame more than twice as long for one
-// 10 % smaller.
+// 2 ms a frame; method 1 takes nearly four times as long for a file 5 %
+// smaller, a key frame every frame twice as long for one 10 % smaller
+// (bench/pictures/animation_bench.cpp, webpEffort).
 constexpr int LosslessLevel = 0;
 
 // A colour long (0x00BBGGRR) and an opacity as libwebp's 0xAARRGGBB.

@@ -102,48 +102,51 @@ QByteArray encodedTurn(Pictures::AnimationFormat format, const std::vector<Frame
     return encoder->finish();
 }
 
-void setFileCounters(benchmark::State &state, const QByteArray &file)
+// Encodes the turn in every iteration and returns the last file; empty,
+// with the benchmark skipped, when there are no frames or the encoder
+// failed.
+QByteArray timedTurn(benchmark::State &state, Pictures::AnimationFormat format)
 {
+    const bool transparent = state.range(0) != 0;
+    const std::vector<Frame> *frames = turnOrSkip(state, transparent);
+    if (!frames)
+        return QByteArray();
+    QByteArray file;
+    for (auto _ : state)
+        file = encodedTurn(format, *frames, transparent);
+    if (file.isEmpty()) {
+        state.SkipWithError("the encoder failed");
+        return QByteArray();
+    }
     state.SetItemsProcessed(state.iterations() * FrameCount);
     state.counters["file_MB"] = double(file.size()) / 1e6;
+    return file;
 }
 
 void webpTurn(benchmark::State &state)
 {
-    const bool transparent = state.range(0) != 0;
-    const std::vector<Frame> *frames = turnOrSkip(state, transparent);
-    if (!frames)
-        return;
-    QByteArray file;
-    for (auto _ : state)
-        file = encodedTurn(Pictures::AnimationFormat::WebP, *frames, transparent);
-    if (file.isEmpty())
-        state.SkipWithError("the WebP encoder failed");
-    setFileCounters(state, file);
+    timedTurn(state, Pictures::AnimationFormat::WebP);
 }
 
 void gifTurn(benchmark::State &state)
 {
-    const bool transparent = state.range(0) != 0;
-    const std::vector<Frame> *frames = turnOrSkip(state, transparent);
-    if (!frames)
+    const QByteArray file = timedTurn(state, Pictures::AnimationFormat::Gif);
+    if (file.isEmpty())
         return;
-    QByteArray file;
-    for (auto _ : state)
-        file = encodedTurn(Pictures::AnimationFormat::Gif, *frames, transparent);
+    const bool transparent = state.range(0) != 0;
+    const std::vector<Frame> &frames = turn(transparent);
     const std::optional<DecodedAnimation> animation = decodeGif(file);
-    if (!animation || animation->frames.size() != frames->size()) {
+    if (!animation || animation->frames.size() != frames.size()) {
         state.SkipWithError("the GIF does not read back");
         return;
     }
-    setFileCounters(state, file);
 
     // How close each frame came, over the pixels that are opaque
     double worstPsnr = INFINITY;
     double errors[3] = {};
     double pixels = 0.0;
-    for (std::size_t f = 0; f < frames->size(); ++f) {
-        const Frame &frame = (*frames)[f];
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        const Frame &frame = frames[f];
         const std::vector<std::uint8_t> &rgba = animation->frames[f].rgba;
         double squares = 0.0;
         double samples = 0.0;

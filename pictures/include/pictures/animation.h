@@ -62,9 +62,13 @@ public:
     // and after any earlier error: every later call then fails as well.
     bool addFrame(const FrameView &frame);
 
-    // The whole file. An animation of one frame is a one-frame file. Empty,
-    // with errorString() saying why, when no frame was added or anything
-    // failed; the encoder takes no frames afterwards.
+    // The whole file; the encoder takes no frames afterwards. Empty, with
+    // errorString() saying why, when no frame was added or anything failed.
+    // A GIF holds one image a frame. libwebp's animation encoder joins a
+    // frame equal to the one before it to that one, lengthening its delay,
+    // so every frame still shows for its own time; and a WebP left with
+    // one frame is written as a still picture, which has no delay or loop
+    // count to store.
     QByteArray finish();
 
     // What went wrong first, in plain words; empty while all is well.
