@@ -305,14 +305,16 @@ void TestAnimation::losslessWebPFrames()
     for (std::size_t f = 0; f < frames.size(); ++f) {
         const std::vector<std::uint8_t> expected = rgbaOf(frames[f]);
         const std::vector<std::uint8_t> &actual = animation->frames[f].rgba;
+        QCOMPARE(actual.size(), expected.size());
         const auto mismatch = std::mismatch(expected.begin(), expected.end(), actual.begin());
-        QVERIFY2(mismatch.first == expected.end(),
-                 qPrintable(QStringLiteral("frame %1, pixel %2, channel %3: %4 instead of %5")
-                                .arg(f)
-                                .arg((mismatch.first - expected.begin()) / 4)
-                                .arg((mismatch.first - expected.begin()) % 4)
-                                .arg(*mismatch.second)
-                                .arg(*mismatch.first)));
+        if (mismatch.first != expected.end()) {
+            QFAIL(qPrintable(QStringLiteral("frame %1, pixel %2, channel %3: %4 instead of %5")
+                                 .arg(f)
+                                 .arg((mismatch.first - expected.begin()) / 4)
+                                 .arg((mismatch.first - expected.begin()) % 4)
+                                 .arg(*mismatch.second)
+                                 .arg(*mismatch.first)));
+        }
     }
 }
 
