@@ -430,6 +430,10 @@ def check_sun():
     for day in range(365):
         instant = 1767268800 + 86400 * day
         expect(f'longitude at {instant}', subsolar_point(instant)[1], 0.0, 4.5)
+    # ... west of it on 3 November (the Sun 16 min 25 s ahead of the clock),
+    # east on 11 February (14 min 15 s behind), within 12 s
+    expect('longitude on 3 November', subsolar_point(1793707200)[1], -(16 + 25 / 60) / 4.0, 0.05)
+    expect('longitude on 11 February', subsolar_point(1770811200)[1], (14 + 15 / 60) / 4.0, 0.05)
 
     # The night side: nothing on the lit side, all from 6 degrees below on
     for cosine, weight in [(1.0, 0.0), (0.0, 0.0), (-0.0, 0.0), (f32(-0.2), 1.0), (-1.0, 1.0)]:
