@@ -19,8 +19,9 @@ namespace Render {
 // An instant is whole seconds since 1970-01-01T00:00:00Z, leap seconds not
 // counted (as POSIX time counts them): exact to parse, to step through in a
 // sequence and to print back, and turned into days only here.
-// 1900-01-01T00:00:00Z and 2100-12-31T23:59:59Z, the span the formulas are
-// checked for.
+//
+// The first and last instants the formulas are checked for:
+// 1900-01-01T00:00:00Z and 2100-12-31T23:59:59Z.
 constexpr std::int64_t SunTimeEarliest = -2208988800;
 constexpr std::int64_t SunTimeLatest = 4133980799;
 
