@@ -1,6 +1,7 @@
 // The values of an image, of a frame, and the options that reproduce them.
 #include "cli/imagevalues.h"
 
+#include "cli/rounding.h"
 #include "render/sliderscale.h"
 
 #include <QStringView>
@@ -11,18 +12,6 @@
 namespace Cli {
 
 namespace {
-
-// numerator / denominator (denominator > 0) to the nearest whole number,
-// halves away from zero, in integers so that no rounding of a quotient can
-// tip a half either way.
-qint64 dividedRounded(qint64 numerator, qint64 denominator)
-{
-    const qint64 quotient = numerator / denominator;
-    const qint64 remainder = numerator % denominator;
-    if (2 * (remainder < 0 ? -remainder : remainder) >= denominator)
-        return quotient + (numerator < 0 ? -1 : 1);
-    return quotient;
-}
 
 // Hundredths as the text an option takes: 150 -> "1.50".
 QString hundredthsText(int value)

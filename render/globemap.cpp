@@ -14,9 +14,15 @@ namespace {
 constexpr double LookupPi = 3.1415;
 constexpr double HalfTexture = 127.5;
 
-double radians(int degrees)
+double radians(double degrees)
 {
-    return double(degrees) * std::numbers::pi / 180.0;
+    return degrees * std::numbers::pi / 180.0;
+}
+
+// The sum of three products, from the left.
+double dot(const double (&a)[3], const double (&b)[3])
+{
+    return (a[0] * b[0] + a[1] * b[1]) + a[2] * b[2];
 }
 
 double degrees(double radians)
@@ -50,8 +56,8 @@ GlobeRotation::GlobeRotation(const GlobeView &view)
 {
     // The viewer looks at (latitude, longitude); east is right there, and
     // north up along the central meridian
-    const double lambda = radians(view.longitude);
-    const double phi = radians(view.latitude);
+    const double lambda = radians(double(view.longitude));
+    const double phi = radians(double(view.latitude));
     const double cosLambda = std::cos(lambda);
     const double sinLambda = std::sin(lambda);
     const double cosPhi = std::cos(phi);
@@ -81,6 +87,21 @@ GlobePoint GlobeRotation::place(const SpherePoint &normal) const
     point.latitude = degrees(std::asin(std::clamp(world[2], -1.0, 1.0)));
     point.longitude = degrees(std::atan2(world[1], world[0]));
     return point;
+}
+
+SpherePoint GlobeRotation::normal(const GlobePoint &place) const
+{
+    // The place on the globe's own axes
+    const double phi = radians(place.latitude);
+    const double lambda = radians(place.longitude);
+    const double world[3] = {std::cos(phi) * std::cos(lambda), std::cos(phi) * std::sin(lambda), std::sin(phi)};
+
+    // Along the viewer's right, down and away
+    SpherePoint normal;
+    normal.x = dot(world, right);
+    normal.y = -dot(world, up);
+    normal.z = -dot(world, back);
+    return normal;
 }
 
 MapSample mapSample(const GlobePoint &place, int width, int height)

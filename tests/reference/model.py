@@ -6,6 +6,8 @@ C++ renderer bit for bit through glomeron-render.
 Usage as a program:
   model.py check RENDERER WORKDIR   renders a set of settings with RENDERER and
                                     compares each image with this model
+  model.py check-sun                checks the model's Sun against its source's
+                                    worked examples and the seasons
 """
 from decimal import Decimal
 import math
@@ -267,8 +269,186 @@ def check(renderer, workdir):
     return failures == 0
 
 
+
+# ---------------------------------------------------------------------------
+# The Sun: where it stands over the Earth at a UTC instant, its light in the
+# pass's frame, and the blend of the night side. Double throughout (Python's
+# float), the C library's sin, cos, atan2, asin and fmod (Python's math
+# module calls them), pi = 3.141592653589793; each operation rounded as it is
+# written, products and sums from the left.
+
+PI = 3.141592653589793
+J2000_UNIX = 946728000          # 2000-01-01T12:00:00Z in seconds since 1970
+SUN_TIME_EARLIEST = -2208988800  # 1900-01-01T00:00:00Z
+SUN_TIME_LATEST = 4133980799     # 2100-12-31T23:59:59Z
+
+
+def to_radians(degrees):
+    return degrees * PI / 180.0
+
+
+def to_degrees(radians):
+    return radians * 180.0 / PI
+
+
+def days_since_j2000(unix_seconds):
+    """Days from 2000-01-01T12:00:00Z; the difference exact, the quotient
+    rounded once."""
+    return float(unix_seconds - J2000_UNIX) / 86400.0
+
+
+def solar_coordinates(unix_seconds):
+    """The Sun's apparent place and Greenwich sidereal time, in degrees:
+    Meeus, Astronomical Algorithms (2nd ed. 1998), chapter 25's formulas of
+    lower accuracy (22.2 for the mean obliquity) and 12.4 for the sidereal
+    time, with UTC taken for both dynamical and universal time."""
+    d = days_since_j2000(unix_seconds)
+    t = d / 36525.0
+    # The Sun's geometric mean longitude and mean anomaly
+    l0 = 280.46646 + 36000.76983 * t + 0.0003032 * t * t
+    m = 357.52911 + 35999.05029 * t - 0.0001537 * t * t
+    m_rad = to_radians(math.fmod(m, 360.0))
+    # The equation of the centre, and the true longitude
+    c = ((1.914602 - 0.004817 * t - 0.000014 * t * t) * math.sin(m_rad)
+         + (0.019993 - 0.000101 * t) * math.sin(2.0 * m_rad)
+         + 0.000289 * math.sin(3.0 * m_rad))
+    true_longitude = l0 + c
+    # The apparent longitude: aberration and the nutation's main term
+    omega_rad = to_radians(math.fmod(125.04 - 1934.136 * t, 360.0))
+    apparent = math.fmod(true_longitude - 0.00569 - 0.00478 * math.sin(omega_rad), 360.0)
+    # The true obliquity of the ecliptic
+    mean_obliquity = (84381.448 - 46.8150 * t - 0.00059 * t * t + 0.001813 * t * t * t) / 3600.0
+    obliquity = mean_obliquity + 0.00256 * math.cos(omega_rad)
+    # Right ascension and declination
+    lam = to_radians(apparent)
+    eps = to_radians(obliquity)
+    alpha = math.atan2(math.cos(eps) * math.sin(lam), math.cos(lam))
+    delta = math.asin(math.sin(eps) * math.sin(lam))
+    # Greenwich mean sidereal time, and the apparent one
+    mean_sidereal = math.fmod(280.46061837 + 360.98564736629 * d + 0.000387933 * t * t
+                              - t * t * t / 38710000.0, 360.0)
+    nutation = -0.00478 * math.sin(omega_rad)
+    return dict(apparent_longitude=apparent, obliquity=obliquity,
+                right_ascension=to_degrees(alpha), declination=to_degrees(delta),
+                mean_sidereal_time=mean_sidereal,
+                apparent_sidereal_time=mean_sidereal + nutation * math.cos(eps))
+
+
+def subsolar_point(unix_seconds):
+    """(latitude, longitude) in degrees where the Sun stands overhead; the
+    longitude in (-180, 180]."""
+    sun = solar_coordinates(unix_seconds)
+    longitude = math.fmod(sun['right_ascension'] - sun['apparent_sidereal_time'], 360.0)
+    if longitude > 180.0:
+        longitude = longitude - 360.0
+    elif longitude <= -180.0:
+        longitude = longitude + 360.0
+    return (sun['declination'], longitude)
+
+
+def view_axes(view_longitude, view_latitude):
+    """The globe's coordinates (towards 0/0, towards 0/90E, towards the north
+    pole) of the viewer's right, up and line of sight back to the viewer, for
+    a view centred on whole degrees."""
+    lam = float(view_longitude) * PI / 180.0
+    phi = float(view_latitude) * PI / 180.0
+    cos_lam, sin_lam = math.cos(lam), math.sin(lam)
+    cos_phi, sin_phi = math.cos(phi), math.sin(phi)
+    right = (-sin_lam, cos_lam, 0.0)
+    up = (-sin_phi * cos_lam, -sin_phi * sin_lam, cos_phi)
+    back = (cos_phi * cos_lam, cos_phi * sin_lam, sin_phi)
+    return right, up, back
+
+
+def sun_lightpos(subsolar, view_longitude, view_latitude):
+    """The unit vector from the globe's centre towards the subsolar point in
+    the pass's frame (x right, y down, z away from the viewer), each
+    component rounded once to float32; w = 0 is left out."""
+    latitude, longitude = subsolar
+    phi = to_radians(latitude)
+    lam = to_radians(longitude)
+    place = (math.cos(phi) * math.cos(lam), math.cos(phi) * math.sin(lam), math.sin(phi))
+    right, up, back = view_axes(view_longitude, view_latitude)
+
+    def along(axis):
+        return (place[0] * axis[0] + place[1] * axis[1]) + place[2] * axis[2]
+
+    return (f32(along(right)), f32(-along(up)), f32(-along(back)))
+
+
+TWILIGHT_SINE = math.sin(6.0 * PI / 180.0)
+
+
+def night_weight(cosine):
+    """How much of the night map shows where the light meets the surface at
+    this cosine (a float32): 0 on the lit side and at the terminator, 1 from
+    6 degrees below the horizon on, linear in the cosine between."""
+    w = -cosine / TWILIGHT_SINE
+    if not w > 0.0:
+        return 0.0
+    return 1.0 if w > 1.0 else w
+
+
+def night_channel(day, night, weight):
+    """day + the night byte times the weight rounded half to even, at most 255."""
+    return min(255, day + round(night * weight))
+
+
+def check_sun():
+    """The model's Sun against its source's worked examples and against the
+    seasons; True when every check holds."""
+    failures = []
+
+    def expect(name, value, wanted, tolerance):
+        difference = math.fmod(value - wanted + 540.0, 360.0) - 180.0
+        if not abs(difference) <= tolerance:
+            failures.append(f'{name}: {value!r}, expected {wanted} +- {tolerance}')
+
+    # Meeus's example 25.a (1992 October 13.0), to half a unit of its last
+    # digit (the longitude to 0.00002: the book sums L0 and C rounded), and
+    # 12.a, 12.b (1987 April 10, 0h and 19h21m), to half a unit of the last
+    # digit of its hours, minutes and seconds (0.00005 s)
+    sun = solar_coordinates(718934400)
+    expect('25.a apparent longitude', sun['apparent_longitude'], 199.90895, 0.00002)
+    expect('25.a obliquity', sun['obliquity'], 23.43999, 0.000005)
+    expect('25.a right ascension', sun['right_ascension'], 198.38083, 0.000005)
+    expect('25.a declination', sun['declination'], -7.78507, 0.000005)
+    seconds = 0.00005 * 15.0 / 3600.0
+    expect('12.a sidereal time', solar_coordinates(545011200)['mean_sidereal_time'],
+           (13 + 10 / 60 + 46.3668 / 3600) * 15.0, seconds)
+    expect('12.b sidereal time', solar_coordinates(545080860)['mean_sidereal_time'],
+           (8 + 34 / 60 + 57.0896 / 3600) * 15.0, seconds)
+
+    # Equinoxes and solstices of 2000, 2026 and 2050, to the minute (UTC)
+    seasons = [(953537700, 0.0), (961552080, 23.44), (969643680, 0.0), (977405820, -23.44),
+               (1774017960, 0.0), (1782030300, 23.44), (1790121900, 0.0), (1797886200, -23.44),
+               (2531384340, 0.0), (2539395180, 23.44), (2547487680, 0.0), (2555253480, -23.44)]
+    for instant, declination in seasons:
+        expect(f'declination at {instant}', subsolar_point(instant)[0], declination, 0.02)
+
+    # Noon in Greenwich: the Sun within 4.5 degrees of its meridian every day of 2026
+    for day in range(365):
+        instant = 1767268800 + 86400 * day
+        expect(f'longitude at {instant}', subsolar_point(instant)[1], 0.0, 4.5)
+    # ... west of it on 3 November (the Sun 16 min 25 s ahead of the clock),
+    # east on 11 February (14 min 15 s behind), within 12 s
+    expect('longitude on 3 November', subsolar_point(1793707200)[1], -(16 + 25 / 60) / 4.0, 0.05)
+    expect('longitude on 11 February', subsolar_point(1770811200)[1], (14 + 15 / 60) / 4.0, 0.05)
+
+    # The night side: nothing on the lit side, all from 6 degrees below on
+    for cosine, weight in [(1.0, 0.0), (0.0, 0.0), (-0.0, 0.0), (f32(-0.2), 1.0), (-1.0, 1.0)]:
+        if night_weight(cosine) != weight:
+            failures.append(f'night weight at {cosine}: {night_weight(cosine)}, expected {weight}')
+
+    for failure in failures:
+        print(failure)
+    print(f'the Sun: {len(failures)} checks failed')
+    return not failures
+
 if __name__ == '__main__':
     if len(sys.argv) == 4 and sys.argv[1] == 'check':
         sys.exit(0 if check(sys.argv[2], sys.argv[3]) else 1)
+    if len(sys.argv) == 2 and sys.argv[1] == 'check-sun':
+        sys.exit(0 if check_sun() else 1)
     print(__doc__)
     sys.exit(2)

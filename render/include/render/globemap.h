@@ -48,6 +48,12 @@ public:
     // The place texel (column, row) shows in this view.
     GlobePoint texelPlace(int column, int row) const { return place(texelNormal(column, row)); }
 
+    // The unit vector from the globe's centre towards a place, in the pass's
+    // frame for this view: place() read backwards. The place's cosines and
+    // sines in double, then each component a sum of three products, from
+    // the left.
+    SpherePoint normal(const GlobePoint &place) const;
+
 private:
     // The globe's own axes (towards 0/0, towards 0/90E, towards the north
     // pole) of the viewer's right, up and line of sight back to the viewer
