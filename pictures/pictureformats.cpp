@@ -2,7 +2,8 @@
 // whether the data is all there, and what the decoder will allocate.
 #include "pictureformats.h"
 
-#include <QByteArrayView>
+#include "textformats.h"
+
 #include <QList>
 
 #include <algorithm>
@@ -174,49 +175,6 @@ QString checkGif(const QByteArray &bytes)
     }
 }
 
-// XBM: the array closes, and holds a byte for every eight pixels of every
-// row. Read as bytes: a text copy of a large file would double its memory.
-QString checkXbm(const QByteArray &bytes)
-{
-    const qsizetype open = bytes.indexOf('{');
-    if (open < 0)
-        return cutShort("XBM");
-    qint64 width = -1;
-    qint64 height = -1;
-    for (const QByteArray &line : bytes.left(open).split('\n')) {
-        const QList<QByteArray> words = line.simplified().split(' ');
-        if (words.size() < 3 || words[0] != "#define")
-            continue;
-        if (words[1].endsWith("_width"))
-            width = words[2].toLongLong();
-        else if (words[1].endsWith("_height"))
-            height = words[2].toLongLong();
-    }
-    const qsizetype close = bytes.indexOf('}', open);
-    if (width < 0 || height < 0 || close < 0)
-        return cutShort("XBM");
-    const QByteArrayView values = QByteArrayView(bytes).sliced(open, close - open);
-    const qint64 present = values.count(QByteArrayView("0x")) + values.count(QByteArrayView("0X"));
-    return present < (width + 7) / 8 * height ? cutShort("XBM") : QString();
-}
-
-// The number of colours an XPM's values line declares ("width height
-// colours characters-per-pixel"), or 0.
-qint64 xpmColours(const QByteArray &bytes)
-{
-    const qsizetype open = bytes.indexOf('{');
-    const qsizetype quote = open < 0 ? -1 : bytes.indexOf('"', open);
-    const qsizetype end = quote < 0 ? -1 : bytes.indexOf('"', quote + 1);
-    if (end < 0)
-        return 0;
-    const QList<QByteArray> values = bytes.mid(quote + 1, end - quote - 1).simplified().split(' ');
-    return values.size() >= 3 ? std::max<qint64>(0, values[2].toLongLong()) : 0;
-}
-
-// Measured with Qt 6.4: an XPM of three million colours at four characters
-// a pixel takes 64 bytes a colour while it is decoded; counted with room.
-constexpr qint64 XpmBytesPerColour = 80;
-
 } // namespace
 
 BitmapCheck checkBitmap(const QByteArray &bytes)
@@ -306,8 +264,10 @@ Structure readStructure(const QByteArray &format, const QByteArray &bytes)
         return {checkGif(bytes)};
     if (format == "xbm")
         return {checkXbm(bytes)};
+    if (format == "pbm" || format == "pgm" || format == "ppm")
+        return {checkPlainNetpbm(bytes)};
     if (format == "xpm")
-        return {QString(), xpmColours(bytes) * XpmBytesPerColour};
+        return {QString(), xpmColourTableBytes(bytes)};
     return {};
 }
 

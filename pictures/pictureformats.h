@@ -47,8 +47,9 @@ BitmapCheck checkBitmap(const QByteArray &bytes);
 // What a file's structure says, read once: `format` is Qt's name for it.
 struct Structure {
     // Why the file is cut short or damaged, or an empty string. Checked for
-    // "png", "jpeg", "gif" and "xbm"; any other format is left to Qt's
-    // decoder, which refuses a cut-short file itself.
+    // "png", "jpeg", "gif", "xbm", and "pbm", "pgm" and "ppm" written as
+    // text; any other format is left to Qt's decoder, which refuses a
+    // cut-short file itself.
     QString incomplete;
     // Memory the decoder takes beside the decoded picture, in bytes: the
     // coefficient buffers of a progressive or multi-scan JPEG, the colour

@@ -104,6 +104,36 @@ QByteArray png16Header(quint32 width, quint32 height)
         + pngChunk("IEND", QByteArray());
 }
 
+// A picture as a netpbm file written as text: P1 (black where the red
+// channel is below 128), P2 (the green channel) or P3, the values scaled
+// to `largest`, with comments and white space of every kind between them.
+QByteArray plainNetpbm(const QImage &picture, char kind, int largest)
+{
+    QByteArray bytes = QByteArray("P") + kind + "\n# written by hand\n" + QByteArray::number(picture.width()) + " \t"
+        + QByteArray::number(picture.height()) + "\r\n";
+    if (kind != '1')
+        bytes += QByteArray::number(largest) + " # the largest value\n";
+    const char *separators[] = {" ", "  ", "\t", "\n", "\r\n", " # a comment\n", "# one right after\n"};
+    int next = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb rgb = picture.pixel(x, y);
+            QList<int> values;
+            if (kind == '1')
+                values = {qRed(rgb) < 128 ? 1 : 0};
+            else if (kind == '2')
+                values = {qGreen(rgb) * largest / 255};
+            else
+                values = {qRed(rgb) * largest / 255, qGreen(rgb) * largest / 255, qBlue(rgb) * largest / 255};
+            for (const int value : values)
+                bytes += QByteArray::number(value) + separators[next++ % 7];
+        }
+    }
+    // The last value ends with a single line break
+    bytes.truncate(bytes.lastIndexOf(separators[(next - 1) % 7]));
+    return bytes + "\n";
+}
+
 // A JPEG that is only its frame header and an empty scan: three components
 // at full resolution.
 QByteArray jpegHeader(quint16 width, quint16 height, bool progressive)
@@ -156,6 +186,8 @@ private slots:
     void largeRunLengthBitmapLoads();
     void cutShortInEveryFormat_data();
     void cutShortInEveryFormat();
+    void plainNetpbmAsQtReadsIt_data();
+    void plainNetpbmAsQtReadsIt();
     void nonAsciiPathWithSpaces();
     void transparencyIsKept();
 
@@ -311,6 +343,17 @@ void TestPictureLoad::refusedBytes_data()
     QTest::newRow("progressive JPEG of 4000 x 4000") << jpegHeader(4000, 4000, true) << "too large";
     QTest::newRow("XPM declaring two million colours")
         << QByteArray("/* XPM */\nstatic char *x[] = {\n\"1 1 2000000 4\",\n") << "too large";
+    // Netpbm written as text: a value short, or a last value that runs into
+    // the end of the file and may have lost digits ("238" read as "2")
+    QTest::newRow("plain PPM missing its last three bytes")
+        << QByteArray("P3\n2 1\n255\n10 20 30 40 50 238\n").chopped(3) << "PPM is cut short";
+    QTest::newRow("plain PGM whose last value runs into the end")
+        << QByteArray("P2\n3 2\n255\n10 20 30\n40 50 38") << "PGM is cut short";
+    QTest::newRow("plain PGM a value short") << QByteArray("P2\n3 2\n255\n10 20 30\n40 50\n") << "PGM is cut short";
+    QTest::newRow("plain PPM a pixel short") << QByteArray("P3\n2 1\n65535\n1000 2000 3000\n") << "PPM is cut short";
+    QTest::newRow("plain PBM a digit short") << QByteArray("P1\n4 2\n0 1 0 1\n1 1 0\n") << "PBM is cut short";
+    QTest::newRow("plain PBM of unseparated digits, one short") << QByteArray("P1\n4 2\n0101110") << "PBM is cut short";
+    QTest::newRow("plain PGM holding a letter") << QByteArray("P2\n3 2\n255\n10 20 x 30 40 50\n") << "PGM is damaged";
     QTest::newRow("zero width") << bitmapFile({.width = 0}, rows24) << "size";
     // Run-length bitmaps are bottom-up only; Qt decodes a top-down one into
     // an image of its own, whose skipped pixels would be stale memory
@@ -430,6 +473,9 @@ void TestPictureLoad::cutShortInEveryFormat_data()
         {"PPM", encoded(picture, "ppm"), ""},
         {"PGM", encoded(picture, "pgm"), ""},
         {"PBM", encoded(mono, "pbm"), ""},
+        {"plain PPM", plainNetpbm(picture, '3', 255), "cut short"},
+        {"plain PGM of 16-bit values", plainNetpbm(picture, '2', 65535), "cut short"},
+        {"plain PBM", plainNetpbm(picture, '1', 1), "cut short"},
         {"XBM", encoded(mono, "xbm"), "cut short"},
         {"XPM", encoded(picture, "xpm"), ""},
         {"ICO", encoded(icon, "ico"), ""},
@@ -450,10 +496,13 @@ void TestPictureLoad::cutShortInEveryFormat()
     // Cut at a quarter, at half, and just before the last byte that still
     // belongs to the picture: the last row's closing quote in an XPM, the
     // last byte's value in an XBM, the end of the image data in a GIF (its
-    // end marker follows), the last byte in the binary formats
+    // end marker follows), the last digit of a plain PBM, the white space
+    // that ends the last value of a plain PGM or PPM, the last byte in the
+    // binary formats
     const qsizetype lastNeeded = whole.startsWith("/* XPM") ? whole.lastIndexOf('"')
         : whole.startsWith("#define")                       ? whole.lastIndexOf("0x")
         : whole.startsWith("GIF")                           ? whole.size() - 2
+        : whole.startsWith("P1")                            ? std::max(whole.lastIndexOf('0'), whole.lastIndexOf('1'))
                                                             : whole.size() - 1;
     for (const qsizetype length : {whole.size() / 4, whole.size() / 2, lastNeeded}) {
         const Pictures::PictureLoad cut = Pictures::loadPicture(whole.left(length));
@@ -462,6 +511,38 @@ void TestPictureLoad::cutShortInEveryFormat()
         if (!reason.isEmpty())
             QVERIFY2(cut.error.contains(reason), qPrintable(cut.error));
     }
+}
+
+void TestPictureLoad::plainNetpbmAsQtReadsIt_data()
+{
+    // Complete files written as text load with the pixels Qt's reader gives
+    QTest::addColumn<QByteArray>("bytes");
+    QImage picture(23, 9, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 11, 255 - y * 28, (x * y * 7) % 256));
+    }
+    QTest::newRow("PPM, 255") << plainNetpbm(picture, '3', 255);
+    QTest::newRow("PPM, 100") << plainNetpbm(picture, '3', 100);
+    QTest::newRow("PPM, 65535") << plainNetpbm(picture, '3', 65535);
+    QTest::newRow("PGM, 255") << plainNetpbm(picture, '2', 255);
+    QTest::newRow("PGM, 7") << plainNetpbm(picture, '2', 7);
+    QTest::newRow("PBM") << plainNetpbm(picture, '1', 1);
+    QTest::newRow("PBM ending at its last digit") << QByteArray("P1\n4 2\n0 1 0 1\n1 1 0 0");
+    QTest::newRow("PGM whose last value ends in a comment") << QByteArray("P2\n3 2\n255\n10 20 30\n40 50 38#end");
+    QTest::newRow("PGM with its header on one line") << QByteArray("P2 3 2 255 10 20 30 40 50 38 ");
+    QTest::newRow("PPM with more values than it needs") << QByteArray("P3\n1 1\n255\n1 2 3 4 5 6");
+}
+
+void TestPictureLoad::plainNetpbmAsQtReadsIt()
+{
+    QFETCH(QByteArray, bytes);
+    const QImage qt = QImage::fromData(bytes);
+    QVERIFY(!qt.isNull());
+    const Pictures::PictureLoad load = Pictures::loadPicture(bytes);
+    QVERIFY2(load.ok(), qPrintable(load.error));
+    QCOMPARE(load.picture.format(), qt.format());
+    QCOMPARE(load.picture, qt);
 }
 
 void TestPictureLoad::nonAsciiPathWithSpaces()
