@@ -62,6 +62,17 @@ QImage truePattern()
     return image;
 }
 
+// A picture of varied colours, in checks of eight pixels.
+QImage checkedPicture(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, qRgb(x * 4 % 256, y * 5 % 256, (x / 8 + y / 8) % 2 ? 200 : 40));
+    }
+    return picture;
+}
+
 QByteArray encoded(const QImage &image, const char *format, bool progressive = false)
 {
     QByteArray bytes;
@@ -123,7 +134,7 @@ QByteArray jpegWithMetadata(const QImage &picture, bool progressive)
     return jpeg.left(2) + jpegSegment(0xE1, exif) + jpegSegment(0xE2, profile) + jpeg.mid(2);
 }
 
-// A picture as a netpbm file written as text: P1 (black where the red
+// A picture as a netpbm file written as text: P1 (black where the blue
 // channel is below 128), P2 (the green channel) or P3, the values scaled
 // to `largest`, with comments and white space of every kind between them.
 QByteArray plainNetpbm(const QImage &picture, char kind, int largest)
@@ -139,7 +150,7 @@ QByteArray plainNetpbm(const QImage &picture, char kind, int largest)
             const QRgb rgb = picture.pixel(x, y);
             QList<int> values;
             if (kind == '1')
-                values = {qRed(rgb) < 128 ? 1 : 0};
+                values = {qBlue(rgb) < 128 ? 1 : 0};
             else if (kind == '2')
                 values = {qGreen(rgb) * largest / 255};
             else
@@ -506,11 +517,7 @@ void TestPictureLoad::cutShortInEveryFormat_data()
     QTest::addColumn<QByteArray>("whole");
     QTest::addColumn<QString>("reason");
 
-    QImage picture(64, 48, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x)
-            picture.setPixel(x, y, qRgb(x * 4, y * 5, (x / 8 + y / 8) % 2 ? 200 : 40));
-    }
+    const QImage picture = checkedPicture(64, 48);
     const QImage mono = picture.convertToFormat(QImage::Format_Mono);
     const QImage icon = picture.copy(0, 0, 32, 32);
     const struct {
@@ -570,11 +577,7 @@ void TestPictureLoad::plainNetpbmAsQtReadsIt_data()
 {
     // Complete files written as text load with the pixels Qt's reader gives
     QTest::addColumn<QByteArray>("bytes");
-    QImage picture(23, 9, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x)
-            picture.setPixel(x, y, qRgb(x * 11, 255 - y * 28, (x * y * 7) % 256));
-    }
+    const QImage picture = checkedPicture(23, 9);
     QTest::newRow("PPM, 255") << plainNetpbm(picture, '3', 255);
     QTest::newRow("PPM, 100") << plainNetpbm(picture, '3', 100);
     QTest::newRow("PPM, 65535") << plainNetpbm(picture, '3', 65535);
@@ -606,11 +609,7 @@ void TestPictureLoad::metadataIsNotKept_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("qtKeepsText");
 
-    QImage picture(37, 21, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x)
-            picture.setPixel(x, y, qRgb(x * 7, y * 12, (x + y) % 3 ? 220 : 30));
-    }
+    const QImage picture = checkedPicture(37, 21);
     QImage translucent = picture.convertToFormat(QImage::Format_ARGB32);
     for (int x = 0; x < translucent.width(); ++x)
         translucent.setPixel(x, 3, qRgba(x * 7, 40, 90, x * 6));
