@@ -15,6 +15,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace Cli {
 
@@ -96,22 +97,23 @@ private:
     bool loadTexture()
     {
         host->lens = commandLine.values.lens;
-        const QString &path = commandLine.source.worldMap.isEmpty() ? commandLine.source.texture
-                                                                    : commandLine.source.worldMap;
+        const bool map = !commandLine.source.worldMap.isEmpty();
+        const QString &path = map ? commandLine.source.worldMap : commandLine.source.texture;
         if (path.isEmpty())
             return true;
-        const Pictures::PictureLoad load = Pictures::loadPicture(path);
+        // A map is converted whole after the load, and the load counts that
+        Pictures::PictureLimit limit;
+        limit.use = map ? Pictures::PictureUse::WholePremultiplied : Pictures::PictureUse::TextureCorner;
+        Pictures::PictureLoad load = Pictures::loadPicture(path, limit);
         if (!load.ok()) {
             reportError(QStringLiteral("cannot read the %1 '%2': %3")
-                            .arg(commandLine.source.worldMap.isEmpty() ? QStringLiteral("texture")
-                                                                       : QStringLiteral("world map"),
-                                 path, load.error));
+                            .arg(map ? QStringLiteral("world map") : QStringLiteral("texture"), path, load.error));
             return false;
         }
-        if (commandLine.source.worldMap.isEmpty())
-            Pictures::composeTexture(load.picture, Pixels::TextureBackground, host->textureBox);
+        if (map)
+            worldMap.emplace(std::move(load.picture));
         else
-            worldMap.emplace(load.picture);
+            Pictures::composeTexture(load.picture, Pixels::TextureBackground, host->textureBox);
         return true;
     }
 

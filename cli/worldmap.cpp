@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Cli {
 
@@ -18,10 +19,7 @@ int channelOf(double value)
 
 } // namespace
 
-WorldMap::WorldMap(const QImage &map)
-    : premultiplied(map.convertToFormat(QImage::Format_ARGB32_Premultiplied))
-{
-}
+WorldMap::WorldMap(QImage map) : premultiplied(Pictures::premultipliedPicture(std::move(map))) {}
 
 Pixels::Raster WorldMap::texture(const Render::GlobeView &view, std::int32_t background) const
 {

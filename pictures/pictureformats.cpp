@@ -2,11 +2,13 @@
 // whether the data is all there, and what the decoder will allocate.
 #include "pictureformats.h"
 
-#include <QByteArrayView>
+#include "textformats.h"
+
 #include <QList>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace Pictures::Formats {
 
@@ -17,34 +19,89 @@ QString cutShort(const char *format)
     return QStringLiteral("the %1 is cut short: the file ends before its picture does").arg(QLatin1String(format));
 }
 
-// PNG: every chunk whole, up to the closing IEND chunk.
-QString checkPng(const QByteArray &bytes)
+// A file holds its metadata in a few runs (a group of chunks or segments
+// between those the decoder reads); many thousands would only make the list
+// of them large.
+constexpr qsizetype MaxMetadataRuns = 4096;
+
+// Adds a run of metadata, joined to the one before when it follows it;
+// false when there would be too many runs.
+bool addMetadata(QList<ByteRange> &runs, qint64 offset, qint64 length)
+{
+    if (!runs.isEmpty() && runs.last().offset + runs.last().length == offset) {
+        runs.last().length += length;
+        return true;
+    }
+    if (runs.size() == MaxMetadataRuns)
+        return false;
+    runs.append({offset, length});
+    return true;
+}
+
+QString tooMuchMetadata(const char *format)
+{
+    return QStringLiteral("the %1 is damaged: its metadata is split into more than %2 runs")
+        .arg(QLatin1String(format))
+        .arg(MaxMetadataRuns);
+}
+
+// Ancillary chunks Qt reads for the pixels (transparency) or keeps with the
+// picture's geometry and colour space; every other ancillary chunk it would
+// only keep as metadata (texts, a colour profile, Exif) or skip.
+bool pngChunkRead(const QByteArray &type)
+{
+    return type == "tRNS" || type == "gAMA" || type == "cHRM" || type == "sRGB" || type == "pHYs"
+        || type == "oFFs";
+}
+
+struct PngLayout {
+    QString error;
+    QList<ByteRange> metadata = {};
+};
+
+// PNG: every chunk whole, up to the closing IEND chunk. The ancillary
+// chunks (a lower-case first letter) that no pixel depends on are metadata.
+PngLayout readPng(const QByteArray &bytes)
 {
     const HeaderBytes header(bytes);
+    PngLayout layout;
     qint64 offset = 8;
     for (;;) {
         if (!header.has(offset, 8))
-            return cutShort("PNG");
+            return {cutShort("PNG")};
         const qint64 length = header.u32BigEndian(offset);
-        const bool last = bytes.mid(offset + 4, 4) == "IEND";
-        offset += 12 + length;
-        if (offset > bytes.size())
-            return cutShort("PNG");
-        if (last)
-            return QString();
+        const QByteArray type = bytes.mid(offset + 4, 4);
+        const qint64 end = offset + 12 + length;
+        if (end > bytes.size())
+            return {cutShort("PNG")};
+        if (type == "IEND")
+            return layout;
+        const bool ancillary = (header.byte(offset + 4) & 0x20) != 0;
+        if (ancillary && !pngChunkRead(type) && !addMetadata(layout.metadata, offset, end - offset))
+            return {tooMuchMetadata("PNG")};
+        offset = end;
     }
 }
 
 struct JpegLayout {
     QString error;
     qint64 coefficientBytes = 0;
+    QList<ByteRange> metadata = {};
 };
+
+// The segments Qt's JPEG reader has libjpeg keep in memory and only keeps as
+// metadata itself: comments, Exif (APP1) and colour profiles (APP2).
+bool jpegMetadata(quint32 marker)
+{
+    return marker == 0xFE || marker == 0xE1 || marker == 0xE2;
+}
 
 // JPEG: every marker segment whole and every scan followed by a marker, up
 // to the end-of-image marker. libjpeg would fill a cut-short file with grey
 // and call it a success. A progressive or multi-scan file keeps all of its
 // coefficients in memory while it is decoded: two bytes for each of 64
-// coefficients in every 8 x 8 block of every component.
+// coefficients in every 8 x 8 block of every component. Comment, Exif and
+// colour profile segments are metadata.
 JpegLayout readJpeg(const QByteArray &bytes)
 {
     const HeaderBytes header(bytes);
@@ -63,6 +120,7 @@ JpegLayout readJpeg(const QByteArray &bytes)
             ++offset;
         if (!header.has(offset, 2))
             return {cutShort("JPEG")};
+        const qint64 markerOffset = offset;
         const quint32 marker = header.byte(offset + 1);
         offset += 2;
         if (marker == 0xD9)
@@ -102,6 +160,8 @@ JpegLayout readJpeg(const QByteArray &bytes)
             }
         }
         offset += length;
+        if (jpegMetadata(marker) && !addMetadata(layout.metadata, markerOffset, offset - markerOffset))
+            return {tooMuchMetadata("JPEG")};
         if (marker != 0xDA)
             continue;
 
@@ -173,49 +233,6 @@ QString checkGif(const QByteArray &bytes)
             return cutShort("GIF");
     }
 }
-
-// XBM: the array closes, and holds a byte for every eight pixels of every
-// row. Read as bytes: a text copy of a large file would double its memory.
-QString checkXbm(const QByteArray &bytes)
-{
-    const qsizetype open = bytes.indexOf('{');
-    if (open < 0)
-        return cutShort("XBM");
-    qint64 width = -1;
-    qint64 height = -1;
-    for (const QByteArray &line : bytes.left(open).split('\n')) {
-        const QList<QByteArray> words = line.simplified().split(' ');
-        if (words.size() < 3 || words[0] != "#define")
-            continue;
-        if (words[1].endsWith("_width"))
-            width = words[2].toLongLong();
-        else if (words[1].endsWith("_height"))
-            height = words[2].toLongLong();
-    }
-    const qsizetype close = bytes.indexOf('}', open);
-    if (width < 0 || height < 0 || close < 0)
-        return cutShort("XBM");
-    const QByteArrayView values = QByteArrayView(bytes).sliced(open, close - open);
-    const qint64 present = values.count(QByteArrayView("0x")) + values.count(QByteArrayView("0X"));
-    return present < (width + 7) / 8 * height ? cutShort("XBM") : QString();
-}
-
-// The number of colours an XPM's values line declares ("width height
-// colours characters-per-pixel"), or 0.
-qint64 xpmColours(const QByteArray &bytes)
-{
-    const qsizetype open = bytes.indexOf('{');
-    const qsizetype quote = open < 0 ? -1 : bytes.indexOf('"', open);
-    const qsizetype end = quote < 0 ? -1 : bytes.indexOf('"', quote + 1);
-    if (end < 0)
-        return 0;
-    const QList<QByteArray> values = bytes.mid(quote + 1, end - quote - 1).simplified().split(' ');
-    return values.size() >= 3 ? std::max<qint64>(0, values[2].toLongLong()) : 0;
-}
-
-// Measured with Qt 6.4: an XPM of three million colours at four characters
-// a pixel takes 64 bytes a colour while it is decoded; counted with room.
-constexpr qint64 XpmBytesPerColour = 80;
 
 } // namespace
 
@@ -295,35 +312,53 @@ BitmapCheck checkBitmap(const QByteArray &bytes)
 
 Structure readStructure(const QByteArray &format, const QByteArray &bytes)
 {
-    if (format == "png")
-        return {checkPng(bytes)};
+    // One walk through every chunk, segment and scan gives all of it
+    if (format == "png") {
+        PngLayout layout = readPng(bytes);
+        return {layout.error, 0, std::move(layout.metadata)};
+    }
     if (format == "jpeg" || format == "jpg") {
-        // One walk through every segment and scan gives both
-        const JpegLayout layout = readJpeg(bytes);
-        return {layout.error, layout.coefficientBytes};
+        JpegLayout layout = readJpeg(bytes);
+        return {layout.error, layout.coefficientBytes, std::move(layout.metadata)};
     }
     if (format == "gif")
         return {checkGif(bytes)};
     if (format == "xbm")
         return {checkXbm(bytes)};
+    if (format == "pbm" || format == "pgm" || format == "ppm")
+        return {checkPlainNetpbm(bytes)};
     if (format == "xpm")
-        return {QString(), xpmColours(bytes) * XpmBytesPerColour};
+        return {QString(), xpmColourTableBytes(bytes)};
     return {};
 }
 
-EmbeddedPng iconEmbeddedPng(const QByteArray &bytes)
+void dropRanges(QByteArray &bytes, const QList<ByteRange> &ranges)
 {
+    if (ranges.isEmpty())
+        return;
+    char *data = bytes.data();
+    qint64 kept = ranges.first().offset;
+    for (qsizetype i = 0; i < ranges.size(); ++i) {
+        const qint64 from = ranges[i].offset + ranges[i].length;
+        const qint64 to = i + 1 < ranges.size() ? ranges[i + 1].offset : bytes.size();
+        std::memmove(data + kept, data + from, std::size_t(to - from));
+        kept += to - from;
+    }
+    bytes.truncate(qsizetype(kept));
+}
+
+ByteRange iconEmbeddedPng(const QByteArray &bytes)
+{
+    // The first entry of the icon's directory: its size at 8, its offset at 12
     const HeaderBytes header(bytes);
     if (!header.has(0, 6 + 16))
         return {};
+    const qint64 size = header.u32(6 + 8);
     const qint64 offset = header.u32(6 + 12);
-    if (!header.has(offset, 8 + 8 + 10) || bytes.mid(offset, 8) != "\x89PNG\r\n\x1a\n"
-        || bytes.mid(offset + 12, 4) != "IHDR")
+    if (!header.has(offset, 8) || bytes.mid(offset, 8) != "\x89PNG\r\n\x1a\n")
         return {};
-    const int bitDepth = int(header.byte(offset + 24));
-    // Qt decodes a 16-bit PNG at eight bytes a pixel, and the icon reader
-    // may convert the result to four bytes a pixel beside it
-    return {header.u32BigEndian(offset + 16), header.u32BigEndian(offset + 20), bitDepth == 16 ? 12 : 8};
+    // Qt's icon reader reads what the directory says, as far as the file goes
+    return {offset, std::min(size, bytes.size() - offset)};
 }
 
 } // namespace Pictures::Formats

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace Pictures::Formats {
@@ -44,27 +45,37 @@ struct BitmapCheck {
 // Compares what a bitmap's headers promise with the bytes there are.
 BitmapCheck checkBitmap(const QByteArray &bytes);
 
+// A run of bytes in a file.
+struct ByteRange {
+    qint64 offset = 0;
+    qint64 length = 0;
+};
+
 // What a file's structure says, read once: `format` is Qt's name for it.
 struct Structure {
     // Why the file is cut short or damaged, or an empty string. Checked for
-    // "png", "jpeg", "gif" and "xbm"; any other format is left to Qt's
-    // decoder, which refuses a cut-short file itself.
+    // "png", "jpeg", "gif", "xbm", and "pbm", "pgm" and "ppm" written as
+    // text; any other format is left to Qt's decoder, which refuses a
+    // cut-short file itself.
     QString incomplete;
     // Memory the decoder takes beside the decoded picture, in bytes: the
     // coefficient buffers of a progressive or multi-scan JPEG, the colour
     // table of an XPM. 0 for the other formats.
     qint64 decoderExtraBytes = 0;
+    // The parts of the file that hold only what Qt would keep beside the
+    // pixels, in order: the texts, colour profile and other metadata chunks
+    // of a PNG, the comment, Exif and colour profile segments of a JPEG.
+    // Qt decodes the same pixels without them.
+    QList<ByteRange> metadata = {};
 };
 Structure readStructure(const QByteArray &format, const QByteArray &bytes);
 
-// The size and the bytes per pixel of a PNG hidden inside an icon, which
-// Qt's icon reader decodes at its own size whatever the icon's directory
-// says; an invalid size when the first image of the icon is no PNG.
-struct EmbeddedPng {
-    qint64 width = -1;
-    qint64 height = -1;
-    int bytesPerPixel = 0;
-};
-EmbeddedPng iconEmbeddedPng(const QByteArray &bytes);
+// Removes `ranges` (in order, not overlapping) from `bytes`, in place.
+void dropRanges(QByteArray &bytes, const QList<ByteRange> &ranges);
+
+// Where the PNG that is the first image of an icon lies in the file, which
+// Qt's icon reader hands to its PNG reader as it is; an empty range when
+// that image is no PNG.
+ByteRange iconEmbeddedPng(const QByteArray &bytes);
 
 } // namespace Pictures::Formats

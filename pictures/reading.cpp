@@ -2,6 +2,7 @@
 // allocate, refusing pictures whose data is cut short.
 #include "pictures/reading.h"
 
+#include "loadmemory.h"
 #include "pictureformats.h"
 #include "plainbitmap.h"
 #include "safefile/reasons.h"
@@ -23,16 +24,23 @@ namespace Pictures {
 
 namespace {
 
-constexpr qint64 AllocationLimitBytes = qint64(PictureAllocationLimitMB) * 1024 * 1024;
-
 PictureLoad refused(const QString &reason)
 {
     return PictureLoad{QImage(), reason};
 }
 
+// Qt's name for the format of the bytes ("png", "jpeg", "gif", ...), from
+// their first bytes alone.
+QByteArray formatOf(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).format();
+}
+
 // What Qt's reader says of a picture from its header alone.
 struct Header {
-    QByteArray format; // Qt's name: "png", "jpeg", "gif", ...
     QSize size;
     QImage::Format imageFormat = QImage::Format_Invalid; // Invalid when only decoding tells
 };
@@ -43,59 +51,7 @@ Header readHeader(const QByteArray &bytes)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    return Header{reader.format(), reader.size(), reader.imageFormat()};
-}
-
-// The bytes of a decoded picture: its rows padded to four bytes, at the
-// depth of its format (four bytes a pixel where only decoding tells).
-qint64 pictureBytes(const QSize &size, QImage::Format format)
-{
-    const qint64 depth = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
-    return (qint64(size.width()) * depth + 31) / 32 * 4 * size.height();
-}
-
-// The most memory a load takes, counted from the headers before anything is
-// decoded: the file, the picture at its format's bytes per pixel, and the
-// decoder's own buffers (`decoderExtra`). A run-length bitmap is decoded
-// twice, and one with a full colour table is copied at four bytes a pixel.
-qint64 peakBytes(const QByteArray &bytes, const Header &header, const Formats::BitmapCheck &bitmap,
-                 qint64 decoderExtra)
-{
-    const qint64 pixels = qint64(header.size.width()) * header.size.height();
-    const qint64 picture = pictureBytes(header.size, header.imageFormat);
-    const bool runLength = bitmap.compression == Formats::BitmapCompression::RunLength;
-    qint64 total = bytes.size() + picture;
-    if (runLength)
-        total += picture + (bitmap.fullColourTable ? 4 * pixels : 0);
-    total += decoderExtra;
-    if (header.format == "ico" || header.format == "cur") {
-        const Formats::EmbeddedPng png = Formats::iconEmbeddedPng(bytes);
-        if (png.width > 0 && png.height > 0) {
-            if (png.width * png.height > 8 * AllocationLimitBytes)
-                return AllocationLimitBytes + 1;
-            total += png.width * png.height * png.bytesPerPixel;
-        }
-    }
-    return total;
-}
-
-// Refuses a picture whose load would take more than the limit; an empty
-// string when it may be decoded.
-QString checkMemory(const QByteArray &bytes, const Header &header, const Formats::BitmapCheck &bitmap,
-                    qint64 decoderExtra)
-{
-    if (!header.size.isValid())
-        return QString();
-    // Beyond this even a picture of one bit a pixel is over the limit, and
-    // the products below could overflow
-    const qint64 pixels = qint64(header.size.width()) * header.size.height();
-    const qint64 peak = pixels > 8 * AllocationLimitBytes ? AllocationLimitBytes + 1 : peakBytes(bytes, header, bitmap, decoderExtra);
-    if (peak <= AllocationLimitBytes)
-        return QString();
-    return QStringLiteral("the picture is too large: loading it would take %1 MB, more than the %2 MB this "
-                          "program allows")
-        .arg((peak + 1024 * 1024 - 1) / (1024 * 1024))
-        .arg(PictureAllocationLimitMB);
+    return Header{reader.size(), reader.imageFormat()};
 }
 
 // Decodes into an image that is allocated and filled with `fill` before the
@@ -107,11 +63,9 @@ QImage decodeFilled(const QByteArray &bytes, const Header &header, unsigned char
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    // Qt's own limit stays as a second guard for the images it allocates
-    QImageReader::setAllocationLimit(PictureAllocationLimitMB);
     QImageReader reader(&buffer);
 
-    // Allocate the image the decoder would make; checkMemory has counted it
+    // Allocate the image the decoder would make; the memory count has it
     QImage image;
     if (header.size.isValid() && header.imageFormat != QImage::Format_Invalid) {
         image = QImage(header.size, header.imageFormat);
@@ -196,21 +150,93 @@ QImage decodeRunLength(const QByteArray &bytes, const Header &header, QString *e
 }
 
 // A plain bitmap under the same memory limit, decoded without Qt's reader.
-PictureLoad loadPlainBitmap(const QByteArray &bytes, const Formats::PlainBitmap &plain,
-                            const Formats::BitmapCheck &bitmap)
+PictureLoad loadPlainBitmap(const QByteArray &bytes, const Formats::PlainBitmap &plain, const LoadHeld &held,
+                            const PictureLimit &limit)
 {
-    const QString tooLarge = checkMemory(bytes, Header{"bmp", plain.size, plain.format}, bitmap, 0);
-    if (!tooLarge.isEmpty())
-        return refused(tooLarge);
+    const QString overLimit = checkMemory(plain.size, plain.format, held, limit);
+    if (!overLimit.isEmpty())
+        return refused(overLimit);
     const QImage picture = Formats::decodePlainBitmap(bytes, plain);
     if (picture.isNull())
         return refused(QStringLiteral("not enough memory for the picture"));
     return PictureLoad{picture, QString()};
 }
 
+// Removes `ranges` from the bytes before Qt reads them; a copy when the
+// bytes are shared, which the count holds.
+void dropForDecoder(QByteArray &bytes, const QList<Formats::ByteRange> &ranges, LoadHeld &held)
+{
+    if (ranges.isEmpty())
+        return;
+    if (!bytes.isDetached())
+        held.fileBytes += bytes.size();
+    Formats::dropRanges(bytes, ranges);
+}
+
+// The load once the bytes are ours to change: checked, counted, stripped of
+// what Qt would keep only as metadata, and decoded.
+PictureLoad loadBytes(QByteArray bytes, const PictureLimit &limit)
+{
+    if (bytes.isEmpty())
+        return refused(QStringLiteral("the file is empty"));
+    LoadHeld held;
+    held.fileBytes = bytes.size();
+
+    // Check that the data is all there before anything decodes it: a
+    // bitmap's headers against its length, other formats by their structure.
+    // A plain bitmap is read here, anything else by Qt's reader
+    const bool bitmapFile = bytes.startsWith("BM");
+    if (bitmapFile) {
+        held.bitmap = Formats::checkBitmap(bytes);
+        if (!held.bitmap.error.isEmpty())
+            return refused(held.bitmap.error);
+        if (const std::optional<Formats::PlainBitmap> plain = Formats::plainBitmap(bytes))
+            return loadPlainBitmap(bytes, *plain, held, limit);
+    }
+    QByteArray format = formatOf(bytes);
+
+    // Qt's icon reader hands an icon's PNG to its PNG reader as it is: read
+    // it as the PNG it is, under the same checks
+    if (format == "ico" || format == "cur") {
+        const Formats::ByteRange png = Formats::iconEmbeddedPng(bytes);
+        if (png.length > 0) {
+            dropForDecoder(bytes, {{0, png.offset}, {png.offset + png.length, bytes.size() - png.offset - png.length}},
+                           held);
+            format = "png";
+        }
+    }
+    const Formats::Structure structure = Formats::readStructure(format, bytes);
+    if (!bitmapFile && !structure.incomplete.isEmpty())
+        return refused(structure.incomplete);
+    held.decoderExtraBytes = structure.decoderExtraBytes;
+    dropForDecoder(bytes, structure.metadata, held);
+
+    // Then whether it fits in memory, counted as the decoder allocates
+    const Header header = readHeader(bytes);
+    const QString overLimit = checkMemory(header.size, header.imageFormat, held, limit);
+    if (!overLimit.isEmpty())
+        return refused(overLimit);
+
+    // Qt's own limit stays as a second guard for the images it allocates
+    QImageReader::setAllocationLimit(int(limit.bytes / (1024 * 1024)));
+    QString error;
+    const QImage picture = held.bitmap.compression == Formats::BitmapCompression::RunLength
+        ? decodeRunLength(bytes, header, &error)
+        : decodeFilled(bytes, header, 0x00, false, &error);
+    if (picture.isNull())
+        return refused(error);
+
+    // A format whose header does not tell may decode to a picture whose
+    // conversion the count could not know
+    const QString tooLargeToConvert = checkMemory(picture.size(), picture.format(), LoadHeld(), limit);
+    if (!tooLargeToConvert.isEmpty())
+        return refused(tooLargeToConvert);
+    return PictureLoad{picture, QString()};
+}
+
 } // namespace
 
-PictureLoad loadPicture(const QString &path)
+PictureLoad loadPicture(const QString &path, const PictureLimit &limit)
 {
     // Open without blocking, then refuse what is not a regular file: a pipe
     // or a device could block the caller or never end
@@ -232,9 +258,10 @@ PictureLoad loadPicture(const QString &path)
         return refused(S_ISDIR(status.st_mode) ? QStringLiteral("it is a folder, not a file")
                                                : QStringLiteral("it is not a regular file"));
     }
-    if (status.st_size > AllocationLimitBytes) {
+    const QString fileTooLarge = QStringLiteral("the file is larger than %1 MB").arg(limit.bytes / (1024 * 1024));
+    if (status.st_size > limit.bytes) {
         ::close(fd);
-        return refused(QStringLiteral("the file is larger than %1 MB").arg(PictureAllocationLimitMB));
+        return refused(fileTooLarge);
     }
 
     // Read it whole, up to one byte past the limit
@@ -243,9 +270,9 @@ PictureLoad loadPicture(const QString &path)
     qsizetype done = 0;
     for (;;) {
         if (done == bytes.size()) {
-            if (bytes.size() > AllocationLimitBytes)
+            if (bytes.size() > limit.bytes)
                 break;
-            bytes.resize(std::min<qsizetype>(bytes.size() * 2, AllocationLimitBytes + 1));
+            bytes.resize(qsizetype(std::min<qint64>(qint64(bytes.size()) * 2, limit.bytes + 1)));
         }
         const ssize_t got = ::read(fd, bytes.data() + done, std::size_t(bytes.size() - done));
         if (got < 0 && errno == EINTR)
@@ -261,43 +288,14 @@ PictureLoad loadPicture(const QString &path)
     }
     ::close(fd);
     bytes.truncate(done);
-    if (bytes.size() > AllocationLimitBytes)
-        return refused(QStringLiteral("the file is larger than %1 MB").arg(PictureAllocationLimitMB));
-    return loadPicture(bytes);
+    if (bytes.size() > limit.bytes)
+        return refused(fileTooLarge);
+    return loadBytes(std::move(bytes), limit);
 }
 
-PictureLoad loadPicture(const QByteArray &bytes)
+PictureLoad loadPicture(const QByteArray &bytes, const PictureLimit &limit)
 {
-    if (bytes.isEmpty())
-        return refused(QStringLiteral("the file is empty"));
-
-    // Check that the data is all there before anything decodes it: a
-    // bitmap's headers against its length, other formats by their structure.
-    // A plain bitmap is read here, anything else by Qt's reader
-    Formats::BitmapCheck bitmap;
-    if (bytes.startsWith("BM")) {
-        bitmap = Formats::checkBitmap(bytes);
-        if (!bitmap.error.isEmpty())
-            return refused(bitmap.error);
-        if (const std::optional<Formats::PlainBitmap> plain = Formats::plainBitmap(bytes))
-            return loadPlainBitmap(bytes, *plain, bitmap);
-    }
-    const Header header = readHeader(bytes);
-    const Formats::Structure structure = Formats::readStructure(header.format, bytes);
-    if (!bytes.startsWith("BM") && !structure.incomplete.isEmpty())
-        return refused(structure.incomplete);
-
-    // Then whether it fits in memory, counted as the decoder allocates
-    const QString tooLarge = checkMemory(bytes, header, bitmap, structure.decoderExtraBytes);
-    if (!tooLarge.isEmpty())
-        return refused(tooLarge);
-
-    QString error;
-    const QImage picture = bitmap.compression == Formats::BitmapCompression::RunLength ? decodeRunLength(bytes, header, &error)
-                                     : decodeFilled(bytes, header, 0x00, false, &error);
-    if (picture.isNull())
-        return refused(error);
-    return PictureLoad{picture, QString()};
+    return loadBytes(bytes, limit);
 }
 
 } // namespace Pictures

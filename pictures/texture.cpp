@@ -3,6 +3,7 @@
 #include "pictures/texture.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Pictures {
 
@@ -34,16 +35,18 @@ void composeTexture(const QImage &picture, std::int32_t background, Pixels::Rast
 
     // Blend the part of the picture that falls inside the box over it,
     // unscaled. RGB32 and ARGB32 lines are read as they are; any other
-    // format is converted to ARGB32 first, and RGB32 is opaque, as that
-    // conversion makes it (a channel blended at alpha 255 is the channel)
+    // format is converted to ARGB32 first, a row at a time so that the
+    // conversion takes next to no memory (loadPicture counts it), and RGB32
+    // is opaque, as that conversion makes it (a channel blended at alpha 255
+    // is the channel)
     const int width = std::min(picture.width(), Pixels::ImageSize);
     const int height = std::min(picture.height(), Pixels::ImageSize);
     const bool direct = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32;
     const bool opaque = picture.format() == QImage::Format_RGB32;
-    const QImage source = direct ? picture : picture.copy(0, 0, width, height).convertToFormat(QImage::Format_ARGB32);
     const QRgb under = rgbFromColorLong(background);
     for (int y = 0; y < height; ++y) {
-        const QRgb *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        const QImage row = direct ? QImage() : picture.copy(0, y, width, 1).convertToFormat(QImage::Format_ARGB32);
+        const QRgb *in = reinterpret_cast<const QRgb *>(direct ? picture.constScanLine(y) : row.constScanLine(0));
         for (int x = 0; x < width; ++x) {
             if (opaque) {
                 texture.setPixel(x, y, colorLongFromRgb(in[x]));
@@ -72,16 +75,22 @@ QImage imageFromRaster(const Pixels::Raster &raster, const QRect &area)
 
 Pixels::Raster rasterFromImage(const QImage &image)
 {
+    // Only the corner that is read is converted
     Pixels::Raster raster(0);
-    const QImage source = image.convertToFormat(QImage::Format_RGB32);
-    const int width = std::min(source.width(), Pixels::ImageSize);
-    const int height = std::min(source.height(), Pixels::ImageSize);
+    const int width = std::min(image.width(), Pixels::ImageSize);
+    const int height = std::min(image.height(), Pixels::ImageSize);
+    const QImage source = image.copy(0, 0, width, height).convertToFormat(QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {
         const QRgb *line = reinterpret_cast<const QRgb *>(source.constScanLine(y));
         for (int x = 0; x < width; ++x)
             raster.setPixel(x, y, colorLongFromRgb(line[x]));
     }
     return raster;
+}
+
+QImage premultipliedPicture(QImage picture)
+{
+    return std::move(picture).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 } // namespace Pictures

@@ -67,6 +67,8 @@ private slots:
     void uniformMapsGiveUniformTextures();
     void longitudeWrapsAround();
     void bilinearBetweenPixels();
+    void mapConvertedInPlaceGivesTheSameTexture_data();
+    void mapConvertedInPlaceGivesTheSameTexture();
     void savedTextureRendersTheSameImage_data();
     void savedTextureRendersTheSameImage();
 
@@ -267,6 +269,34 @@ void TestWorldMap::bilinearBetweenPixels()
         QCOMPARE(qGreen(texel), int(std::floor(100.0 * across + 0.5)));
         QCOMPARE(qBlue(texel), 0);
     }
+}
+
+void TestWorldMap::mapConvertedInPlaceGivesTheSameTexture_data()
+{
+    // A map of every alpha with colours of every size, in each format a
+    // picture can load in
+    QTest::addColumn<QImage>("map");
+    QImage map(256, 128, QImage::Format_ARGB32);
+    for (int y = 0; y < map.height(); ++y) {
+        for (int x = 0; x < map.width(); ++x)
+            map.setPixel(x, y, qRgba((x * 7 + y) % 256, (x * 13 + y * 3) % 256, (y * 2 + x) % 256, x));
+    }
+    QTest::newRow("ARGB32") << map;
+    QTest::newRow("RGB32") << map.convertToFormat(QImage::Format_RGB32);
+    QTest::newRow("ARGB32 premultiplied") << map.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QTest::newRow("indexed") << map.convertToFormat(QImage::Format_Indexed8);
+}
+
+void TestWorldMap::mapConvertedInPlaceGivesTheSameTexture()
+{
+    // A map no one else holds is converted in place; one that is shared
+    // is copied: the texture is the same
+    QFETCH(QImage, map);
+    const Render::GlobeView view{-40, 25};
+    const Pixels::Raster shared = Cli::WorldMap(map).texture(view, Pixels::TextureBackground);
+    QImage alone = map.copy();
+    const Pixels::Raster inPlace = Cli::WorldMap(std::move(alone)).texture(view, Pixels::TextureBackground);
+    QVERIFY(inPlace == shared);
 }
 
 void TestWorldMap::savedTextureRendersTheSameImage_data()

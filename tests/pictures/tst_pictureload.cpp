@@ -3,11 +3,13 @@
 // eating memory or showing memory the decoder never wrote.
 #include "bitmapfiles.h"
 #include "support/giffile.h"
+#include "support/pngfile.h"
 
 #include "pictures/reading.h"
 #include "pictures/texture.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QImageWriter>
@@ -60,6 +62,17 @@ QImage truePattern()
     return image;
 }
 
+// A picture of varied colours, in checks of eight pixels.
+QImage checkedPicture(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            picture.setPixel(x, y, qRgb(x * 4 % 256, y * 5 % 256, (x / 8 + y / 8) % 2 ? 200 : 40));
+    }
+    return picture;
+}
+
 QByteArray encoded(const QImage &image, const char *format, bool progressive = false)
 {
     QByteArray bytes;
@@ -71,30 +84,6 @@ QByteArray encoded(const QImage &image, const char *format, bool progressive = f
     return bytes;
 }
 
-quint32 crc32(const QByteArray &bytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-QByteArray bigEndian32(quint32 value)
-{
-    char raw[4];
-    qToBigEndian(value, raw);
-    return QByteArray(raw, 4);
-}
-
-QByteArray pngChunk(const char *type, const QByteArray &data)
-{
-    const QByteArray typed = QByteArray(type) + data;
-    return bigEndian32(quint32(data.size())) + typed + bigEndian32(crc32(typed));
-}
-
 // A PNG that is only its header: 16 bits a channel, RGBA, no rows.
 QByteArray png16Header(quint32 width, quint32 height)
 {
@@ -102,6 +91,77 @@ QByteArray png16Header(quint32 width, quint32 height)
     const QByteArray noRows("\x78\x9c\x03\x00\x00\x00\x00\x01", 8); // an empty zlib stream
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", noRows)
         + pngChunk("IEND", QByteArray());
+}
+
+// A PNG Qt writes for the picture, with `beforePixels` inserted before its
+// first pixel data chunk and `afterPixels` before its end.
+QByteArray pngWith(const QImage &picture, const QByteArray &beforePixels, const QByteArray &afterPixels)
+{
+    const QByteArray png = pngBytes(picture);
+    const qsizetype pixels = png.indexOf("IDAT") - 4;
+    const qsizetype end = png.size() - 12;
+    return png.left(pixels) + beforePixels + png.mid(pixels, end - pixels) + afterPixels + png.mid(end);
+}
+
+// The number of colours in the palette chunk of a PNG.
+int pngPaletteSize(const QByteArray &png)
+{
+    return int(qFromBigEndian<quint32>(png.constData() + png.indexOf("PLTE") - 4) / 3);
+}
+
+// A JPEG segment: its marker and its data with their length.
+QByteArray jpegSegment(quint8 marker, const QByteArray &data)
+{
+    const int length = int(data.size()) + 2;
+    return QByteArray(1, char(0xFF)) + char(marker) + char(length >> 8) + char(length & 0xFF) + data;
+}
+
+// A JPEG Qt writes for the picture with a comment, and Exif data (turning
+// the picture a quarter) and a colour profile inserted after its start.
+QByteArray jpegWithMetadata(const QImage &picture, bool progressive)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(progressive);
+    writer.setText(QStringLiteral("Description"), QStringLiteral("a comment Qt keeps as text"));
+    writer.write(picture);
+    // Big-endian TIFF with one entry: orientation (0x0112), a short, 6
+    const QByteArray exif = QByteArray("Exif\0\0MM\0*\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0\0\0\0\0", 32);
+    const QByteArray profile = QByteArray("ICC_PROFILE\0\x01\x01", 14)
+        + QColorSpace(QColorSpace::DisplayP3).iccProfile();
+    return jpeg.left(2) + jpegSegment(0xE1, exif) + jpegSegment(0xE2, profile) + jpeg.mid(2);
+}
+
+// A picture as a netpbm file written as text: P1 (black where the blue
+// channel is below 128), P2 (the green channel) or P3, the values scaled
+// to `largest`, with comments and white space of every kind between them.
+QByteArray plainNetpbm(const QImage &picture, char kind, int largest)
+{
+    QByteArray bytes = QByteArray("P") + kind + "\n# written by hand\n" + QByteArray::number(picture.width()) + " \t"
+        + QByteArray::number(picture.height()) + "\r\n";
+    if (kind != '1')
+        bytes += QByteArray::number(largest) + " # the largest value\n";
+    const char *separators[] = {" ", "  ", "\t", "\n", "\r\n", " # a comment\n", "# one right after\n"};
+    int next = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb rgb = picture.pixel(x, y);
+            QList<int> values;
+            if (kind == '1')
+                values = {qBlue(rgb) < 128 ? 1 : 0};
+            else if (kind == '2')
+                values = {qGreen(rgb) * largest / 255};
+            else
+                values = {qRed(rgb) * largest / 255, qGreen(rgb) * largest / 255, qBlue(rgb) * largest / 255};
+            for (const int value : values)
+                bytes += QByteArray::number(value) + separators[next++ % 7];
+        }
+    }
+    // The last value ends with a single line break
+    bytes.truncate(bytes.lastIndexOf(separators[(next - 1) % 7]));
+    return bytes + "\n";
 }
 
 // A JPEG that is only its frame header and an empty scan: three components
@@ -133,9 +193,17 @@ long maxResidentKilobytes()
     return usage.ru_maxrss;
 }
 
+// Starts the peak resident memory again from what is resident now.
+bool resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Pattern)
+Q_DECLARE_METATYPE(Pictures::PictureUse)
 
 class TestPictureLoad : public QObject
 {
@@ -153,9 +221,16 @@ private slots:
     void refusedPaths();
     void hugeHeaderTakesNoMemory_data();
     void hugeHeaderTakesNoMemory();
+    void compressedTextsTakeNoMemory();
     void largeRunLengthBitmapLoads();
     void cutShortInEveryFormat_data();
     void cutShortInEveryFormat();
+    void plainNetpbmAsQtReadsIt_data();
+    void plainNetpbmAsQtReadsIt();
+    void metadataIsNotKept_data();
+    void metadataIsNotKept();
+    void callersConversionIsCounted_data();
+    void callersConversionIsCounted();
     void nonAsciiPathWithSpaces();
     void transparencyIsKept();
 
@@ -311,6 +386,22 @@ void TestPictureLoad::refusedBytes_data()
     QTest::newRow("progressive JPEG of 4000 x 4000") << jpegHeader(4000, 4000, true) << "too large";
     QTest::newRow("XPM declaring two million colours")
         << QByteArray("/* XPM */\nstatic char *x[] = {\n\"1 1 2000000 4\",\n") << "too large";
+    // Netpbm written as text: a value short, or a last value that runs into
+    // the end of the file and may have lost digits ("238" read as "2")
+    QTest::newRow("plain PPM missing its last three bytes")
+        << QByteArray("P3\n2 1\n255\n10 20 30 40 50 238\n").chopped(3) << "PPM is cut short";
+    QTest::newRow("plain PGM whose last value runs into the end")
+        << QByteArray("P2\n3 2\n255\n10 20 30\n40 50 38") << "PGM is cut short";
+    QTest::newRow("plain PGM a value short") << QByteArray("P2\n3 2\n255\n10 20 30\n40 50\n") << "PGM is cut short";
+    QTest::newRow("plain PPM a pixel short") << QByteArray("P3\n2 1\n65535\n1000 2000 3000\n") << "PPM is cut short";
+    QTest::newRow("plain PBM a digit short") << QByteArray("P1\n4 2\n0 1 0 1\n1 1 0\n") << "PBM is cut short";
+    QTest::newRow("plain PBM of unseparated digits, one short") << QByteArray("P1\n4 2\n0101110") << "PBM is cut short";
+    QTest::newRow("plain PGM holding a letter") << QByteArray("P2\n3 2\n255\n10 20 x 30 40 50\n") << "PGM is damaged";
+    // Texts between chunks the decoder reads, thousands of times over
+    QTest::newRow("PNG of 5000 texts each after a gamma chunk")
+        << uniformPng(1, 1, 8, 2, QByteArray("\0\x10\x20\x30", 4),
+                      (pngChunk("gAMA", bigEndian32(45455)) + pngChunk("tEXt", QByteArray("a\0b", 3))).repeated(5000))
+        << "metadata is split into more than 4096 runs";
     QTest::newRow("zero width") << bitmapFile({.width = 0}, rows24) << "size";
     // Run-length bitmaps are bottom-up only; Qt decodes a top-down one into
     // an image of its own, whose skipped pixels would be stale memory
@@ -389,6 +480,22 @@ void TestPictureLoad::hugeHeaderTakesNoMemory()
              qPrintable(QStringLiteral("grew by %1 kB").arg(maxResidentKilobytes() - before)));
 }
 
+void TestPictureLoad::compressedTextsTakeNoMemory()
+{
+    // Twenty texts of 7.9 MB in a file of 154 kB: Qt would have kept them
+    // several times over, 800 MB in all
+    const QByteArray text = pngChunk("zTXt", QByteArray("Comment\0\0", 9) + zlibStream(QByteArray(7900000, 'a'), 9));
+    const QByteArray bytes = uniformPng(1, 1, 8, 2, QByteArray("\0\x10\x20\x30", 4), text.repeated(20));
+    if (!resetPeakMemory())
+        QSKIP("the peak memory cannot be reset (/proc/self/clear_refs)");
+    const long before = maxResidentKilobytes();
+    const Pictures::PictureLoad load = Pictures::loadPicture(bytes);
+    QVERIFY2(load.ok(), qPrintable(load.error));
+    QCOMPARE(load.picture.pixel(0, 0), qRgb(0x10, 0x20, 0x30));
+    QVERIFY2(maxResidentKilobytes() - before < 16 * 1024,
+             qPrintable(QStringLiteral("grew by %1 kB").arg(maxResidentKilobytes() - before)));
+}
+
 void TestPictureLoad::largeRunLengthBitmapLoads()
 {
     // 36 million pixels of 16 colours take 72 MB in the two decodes, within
@@ -410,11 +517,7 @@ void TestPictureLoad::cutShortInEveryFormat_data()
     QTest::addColumn<QByteArray>("whole");
     QTest::addColumn<QString>("reason");
 
-    QImage picture(64, 48, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x)
-            picture.setPixel(x, y, qRgb(x * 4, y * 5, (x / 8 + y / 8) % 2 ? 200 : 40));
-    }
+    const QImage picture = checkedPicture(64, 48);
     const QImage mono = picture.convertToFormat(QImage::Format_Mono);
     const QImage icon = picture.copy(0, 0, 32, 32);
     const struct {
@@ -430,6 +533,9 @@ void TestPictureLoad::cutShortInEveryFormat_data()
         {"PPM", encoded(picture, "ppm"), ""},
         {"PGM", encoded(picture, "pgm"), ""},
         {"PBM", encoded(mono, "pbm"), ""},
+        {"plain PPM", plainNetpbm(picture, '3', 255), "cut short"},
+        {"plain PGM of 16-bit values", plainNetpbm(picture, '2', 65535), "cut short"},
+        {"plain PBM", plainNetpbm(picture, '1', 1), "cut short"},
         {"XBM", encoded(mono, "xbm"), "cut short"},
         {"XPM", encoded(picture, "xpm"), ""},
         {"ICO", encoded(icon, "ico"), ""},
@@ -450,10 +556,13 @@ void TestPictureLoad::cutShortInEveryFormat()
     // Cut at a quarter, at half, and just before the last byte that still
     // belongs to the picture: the last row's closing quote in an XPM, the
     // last byte's value in an XBM, the end of the image data in a GIF (its
-    // end marker follows), the last byte in the binary formats
+    // end marker follows), the last digit of a plain PBM, the white space
+    // that ends the last value of a plain PGM or PPM, the last byte in the
+    // binary formats
     const qsizetype lastNeeded = whole.startsWith("/* XPM") ? whole.lastIndexOf('"')
         : whole.startsWith("#define")                       ? whole.lastIndexOf("0x")
         : whole.startsWith("GIF")                           ? whole.size() - 2
+        : whole.startsWith("P1")                            ? std::max(whole.lastIndexOf('0'), whole.lastIndexOf('1'))
                                                             : whole.size() - 1;
     for (const qsizetype length : {whole.size() / 4, whole.size() / 2, lastNeeded}) {
         const Pictures::PictureLoad cut = Pictures::loadPicture(whole.left(length));
@@ -462,6 +571,145 @@ void TestPictureLoad::cutShortInEveryFormat()
         if (!reason.isEmpty())
             QVERIFY2(cut.error.contains(reason), qPrintable(cut.error));
     }
+}
+
+void TestPictureLoad::plainNetpbmAsQtReadsIt_data()
+{
+    // Complete files written as text load with the pixels Qt's reader gives
+    QTest::addColumn<QByteArray>("bytes");
+    const QImage picture = checkedPicture(23, 9);
+    QTest::newRow("PPM, 255") << plainNetpbm(picture, '3', 255);
+    QTest::newRow("PPM, 100") << plainNetpbm(picture, '3', 100);
+    QTest::newRow("PPM, 65535") << plainNetpbm(picture, '3', 65535);
+    QTest::newRow("PGM, 255") << plainNetpbm(picture, '2', 255);
+    QTest::newRow("PGM, 7") << plainNetpbm(picture, '2', 7);
+    QTest::newRow("PBM") << plainNetpbm(picture, '1', 1);
+    QTest::newRow("PBM ending at its last digit") << QByteArray("P1\n4 2\n0 1 0 1\n1 1 0 0");
+    QTest::newRow("PGM whose last value ends in a comment") << QByteArray("P2\n3 2\n255\n10 20 30\n40 50 38#end");
+    QTest::newRow("PGM with its header on one line") << QByteArray("P2 3 2 255 10 20 30 40 50 38 ");
+    QTest::newRow("PPM with more values than it needs") << QByteArray("P3\n1 1\n255\n1 2 3 4 5 6");
+}
+
+void TestPictureLoad::plainNetpbmAsQtReadsIt()
+{
+    QFETCH(QByteArray, bytes);
+    const QImage qt = QImage::fromData(bytes);
+    QVERIFY(!qt.isNull());
+    const Pictures::PictureLoad load = Pictures::loadPicture(bytes);
+    QVERIFY2(load.ok(), qPrintable(load.error));
+    QCOMPARE(load.picture.format(), qt.format());
+    QCOMPARE(load.picture, qt);
+}
+
+void TestPictureLoad::metadataIsNotKept_data()
+{
+    // Files carrying texts, colour profiles, Exif data and other metadata
+    // that Qt would keep beside the pixels: they load with the pixels Qt
+    // decodes from the whole file, and with none of the metadata
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("qtKeepsText");
+
+    const QImage picture = checkedPicture(37, 21);
+    QImage translucent = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int x = 0; x < translucent.width(); ++x)
+        translucent.setPixel(x, 3, qRgba(x * 7, 40, 90, x * 6));
+    const QImage indexed = picture.convertToFormat(QImage::Format_Indexed8);
+    const QImage mono = picture.convertToFormat(QImage::Format_Mono);
+
+    const QByteArray tEXt = pngChunk("tEXt", QByteArray("Comment\0some words", 18));
+    const QByteArray zTXt = pngChunk("zTXt", QByteArray("Title\0\0", 7) + zlibStream(QByteArray(5000, 't')));
+    const QByteArray iTXt = pngChunk("iTXt", QByteArray("Author\0\0\0en\0Autor\0", 20) + "Zoë");
+    const QByteArray iTXtCompressed =
+        pngChunk("iTXt", QByteArray("Source\0\x01\0\0\0", 11) + zlibStream(QByteArray(3000, 's')));
+    const QByteArray iCCP = pngChunk("iCCP", QByteArray("P3\0\0", 4)
+                                                 + zlibStream(QColorSpace(QColorSpace::DisplayP3).iccProfile()));
+    const QByteArray eXIf = pngChunk("eXIf", QByteArray("MM\0*\0\0\0\x08\0\0\0\0\0\0", 14));
+    const QByteArray tIME = pngChunk("tIME", QByteArray("\x07\xe8\x01\x02\x03\x04\x05", 7));
+    const QByteArray sBIT = pngChunk("sBIT", QByteArray("\x08\x08\x08\x08", 4));
+    const QByteArray sCAL = pngChunk("sCAL", QByteArray("\x01" "1.5\0" "2.5", 8));
+    const QByteArray privateChunk = pngChunk("prVt", QByteArray(4000, 'p'));
+    const QByteArray sPLT = pngChunk("sPLT", QByteArray("suggested\0\x08\x10\x20\x30\xff\0\x01", 17));
+    const QByteArray indexedPng = pngBytes(indexed);
+    const QByteArray hIST = pngChunk("hIST", QByteArray(2 * pngPaletteSize(indexedPng), '\x01'));
+    const QByteArray bKGD = pngChunk("bKGD", QByteArray(1, '\0'));
+
+    QTest::newRow("PNG, texts before and after the pixels")
+        << pngWith(picture, tEXt + zTXt + iTXt, tEXt + iTXtCompressed) << true;
+    QTest::newRow("PNG with alpha, a colour profile, Exif, a time, significant bits and a private chunk")
+        << pngWith(translucent, iCCP + eXIf + tIME + sBIT + privateChunk, QByteArray()) << false;
+    QTest::newRow("PNG with a palette, a suggested palette, a histogram, a background and text")
+        << pngWith(indexed, sPLT + hIST + bKGD + tEXt, zTXt) << true;
+    QTest::newRow("one-bit PNG with texts") << pngWith(mono, zTXt, tEXt) << true;
+    QTest::newRow("16-bit PNG with a scale and text")
+        << pngWith(picture.convertToFormat(QImage::Format_RGBX64), sCAL + iTXt, QByteArray()) << true;
+    QTest::newRow("icon holding a PNG with texts")
+        << iconHolding(pngWith(picture.copy(0, 0, 16, 16), tEXt + zTXt, iTXt)) << false;
+    QTest::newRow("JPEG with a comment, Exif and a colour profile") << jpegWithMetadata(picture, false) << true;
+    QTest::newRow("progressive JPEG with the same") << jpegWithMetadata(picture, true) << true;
+}
+
+void TestPictureLoad::metadataIsNotKept()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, qtKeepsText);
+    const QImage qt = QImage::fromData(bytes);
+    QVERIFY(!qt.isNull());
+    if (qtKeepsText)
+        QVERIFY(!qt.textKeys().isEmpty());
+
+    const Pictures::PictureLoad load = Pictures::loadPicture(bytes);
+    QVERIFY2(load.ok(), qPrintable(load.error));
+    // The same pixels; the colour space Qt takes from a profile is gone
+    QCOMPARE(load.picture.format(), qt.format());
+    QImage expected = qt;
+    expected.setColorSpace(QColorSpace());
+    QCOMPARE(load.picture, expected);
+    QCOMPARE(load.picture.textKeys(), QStringList());
+    QVERIFY(!load.picture.colorSpace().isValid());
+}
+
+void TestPictureLoad::callersConversionIsCounted_data()
+{
+    // What the caller does with the picture is part of the load: a picture
+    // resampled whole is converted to four bytes a pixel, in place when it
+    // has four already; a texture reads only its top-left corner
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Pictures::PictureUse>("use");
+    QTest::addColumn<int>("limitMB");
+    QTest::addColumn<QString>("refusal"); // empty: it loads
+
+    // 2,000,000 bytes at one bit a pixel, and 64,000,000 more converted
+    const QByteArray oneBit = uniformPng(4000, 4000, 1, 0, QByteArray(1 + 500, '\0'));
+    // 17,640,000 bytes at four bytes a pixel: twice that is over 32 MB
+    const QByteArray rgb = uniformPng(2100, 2100, 8, 2, QByteArray(1, '\0') + QByteArray("\x20\x60\xa0").repeated(2100));
+    const auto texture = Pictures::PictureUse::TextureCorner;
+    const auto whole = Pictures::PictureUse::WholePremultiplied;
+    QTest::newRow("1-bit 4000 x 4000 as a texture") << oneBit << texture << 32 << QString();
+    QTest::newRow("1-bit 4000 x 4000 converted whole")
+        << oneBit << whole << 32 << "loading it would take 63 MB, more than the 32 MB this program allows";
+    QTest::newRow("1-bit 4000 x 4000 converted whole under 64 MB") << oneBit << whole << 64 << QString();
+    QTest::newRow("RGB 2100 x 2100 converted whole, in place") << rgb << whole << 32 << QString();
+    QTest::newRow("RGB 2100 x 2100 under 16 MB") << rgb << texture << 16 << "more than the 16 MB";
+    // Refused before anything is decoded: 112,560,000 bytes at one bit a
+    // pixel and 3,600,000,000 converted
+    QTest::newRow("1-bit 30000 x 30000 header converted whole")
+        << uniformPng(30000, 30000, 1, 0, QByteArray()) << whole << 128
+        << "loading it would take 3541 MB, more than the 128 MB";
+}
+
+void TestPictureLoad::callersConversionIsCounted()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Pictures::PictureUse, use);
+    QFETCH(int, limitMB);
+    QFETCH(QString, refusal);
+    const Pictures::PictureLoad load = Pictures::loadPicture(bytes, {qint64(limitMB) * 1024 * 1024, use});
+    if (refusal.isEmpty()) {
+        QVERIFY2(load.ok(), qPrintable(load.error));
+        return;
+    }
+    QVERIFY(!load.ok());
+    QVERIFY2(load.error.contains(refusal), qPrintable(load.error));
 }
 
 void TestPictureLoad::nonAsciiPathWithSpaces()

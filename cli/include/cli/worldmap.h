@@ -13,8 +13,10 @@ namespace Cli {
 class WorldMap
 {
 public:
-    // An equirectangular map of the whole globe, any size.
-    explicit WorldMap(const QImage &map);
+    // An equirectangular map of the whole globe, any size, loaded with
+    // PictureUse::WholePremultiplied: a map no one else holds is converted
+    // in place where it can be.
+    explicit WorldMap(QImage map);
 
     // The texture box for this view: each texel takes the map's colour at the
     // place the render pass's lookup puts it, bilinear between the four map

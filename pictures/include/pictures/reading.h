@@ -8,9 +8,26 @@
 
 namespace Pictures {
 
-// The most memory one load may take, in megabytes: the file, the decoded
-// picture and the decoder's own buffers together.
+// The most memory one load may take by default, in megabytes: the file, the
+// decoded picture, the decoder's own buffers and the caller's conversion of
+// the picture together.
 constexpr int PictureAllocationLimitMB = 128;
+
+// What the caller does with the picture once it is loaded, which the limit
+// counts with the load: the memory of that conversion is part of the load.
+enum class PictureUse {
+    // Laid over a texture box (composeTexture): only its top-left 256 x 256
+    // pixels are read, converted one row at a time.
+    TextureCorner,
+    // Resampled whole (premultipliedPicture): converted to four bytes a
+    // pixel, in place when it has four bytes a pixel already.
+    WholePremultiplied,
+};
+
+struct PictureLimit {
+    qint64 bytes = qint64(PictureAllocationLimitMB) * 1024 * 1024;
+    PictureUse use = PictureUse::TextureCorner;
+};
 
 struct PictureLoad {
     QImage picture;   // null when the load failed
@@ -21,13 +38,17 @@ struct PictureLoad {
 // Reads any picture format the installed Qt reads, when the load fits in
 // the limit, counted before decoding from the headers as the decoders
 // allocate: the picture at its format's bytes per pixel (eight for a 16-bit
-// PNG), the coefficients of a progressive JPEG, the colour table of an XPM.
+// PNG), the coefficients of a progressive JPEG, the colour table of an XPM,
+// and the conversion `limit.use` says the caller makes. Texts, colour
+// profiles and Exif data (PNG chunks, JPEG segments) are dropped before Qt
+// reads the file, so they take no memory and the picture carries none; the
+// pixels are those Qt decodes from the whole file.
 // A picture whose data ends early is refused in every format, as is a bitmap
 // whose pixel data overlaps its header (Qt would hand back rows of
 // uninitialised memory or grey or black in place of the missing data);
 // pixels a run-length bitmap skips come back transparent. Only regular files
 // are read, so a pipe or a device cannot block the caller.
-PictureLoad loadPicture(const QString &path);
-PictureLoad loadPicture(const QByteArray &bytes);
+PictureLoad loadPicture(const QString &path, const PictureLimit &limit = {});
+PictureLoad loadPicture(const QByteArray &bytes, const PictureLimit &limit = {});
 
 } // namespace Pictures

@@ -41,4 +41,10 @@ QImage imageFromRaster(const Pixels::Raster &raster,
 // The top-left 256 x 256 pixels of an image; any it lacks are 0.
 Pixels::Raster rasterFromImage(const QImage &image);
 
+// The whole picture as ARGB32 premultiplied: converted in place when it has
+// four bytes a pixel and is not shared, which is what loadPicture counts for
+// PictureUse::WholePremultiplied; a picture of another depth is converted
+// into a new image beside it.
+QImage premultipliedPicture(QImage picture);
+
 } // namespace Pictures
