@@ -37,7 +37,7 @@ protected:
 CommandButton::CommandButton(Form &form, const Twips &place, int tabIndex, const QString &caption)
     : button(new CommandButtonWidget(caption, form.widget()))
 {
-    button->setGeometry(form.pixelRect(place));
+    form.place(button, place);
     button->setFocusPolicy(Qt::StrongFocus);
     form.addToTabOrder(button, tabIndex);
     connect(button, &QPushButton::clicked, this, &CommandButton::Click);

@@ -2,6 +2,7 @@
 
 #include "controls/formscale.h"
 #include "controls/messagebox.h"
+#include "scaledstyle.h"
 #include "windowgone.h"
 #include "controls/twips.h"
 
@@ -188,6 +189,8 @@ Form::Form(const QString &caption, int clientWidthTwips, int clientHeightTwips)
         font.setPointSizeF(LayoutPointSize);
     font.setStretch(QFont::SemiCondensed);
     window->setFont(font);
+    if (scaleFactor > 1.0)
+        controlStyle = std::make_unique<ScaledStyle>(scaleFactor);
 }
 
 Form::~Form() = default;
@@ -276,6 +279,13 @@ int Form::pixels(int twips) const
 QRect Form::pixelRect(const Twips &place) const
 {
     return rectFromTwips(place, scaleFactor);
+}
+
+void Form::place(QWidget *control, const Twips &place) const
+{
+    control->setGeometry(pixelRect(place));
+    if (controlStyle)
+        control->setStyle(controlStyle.get());
 }
 
 void Form::addToTabOrder(QWidget *control, int tabIndex)

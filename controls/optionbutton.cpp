@@ -37,7 +37,7 @@ OptionButton::OptionButton(Form &form, const Twips &place, int tabIndex, const Q
     : button(new QRadioButton(caption, form.widget()))
     , scale(form.scale())
 {
-    button->setGeometry(form.pixelRect(place));
+    form.place(button, place);
     button->setChecked(selected);
     form.addToTabOrder(button, tabIndex);
     placeTabStop(form.widget());

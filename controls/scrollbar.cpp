@@ -200,7 +200,7 @@ ScrollBar::ScrollBar(Form &form, Orientation orientation, const Twips &place, in
                      const ScrollSettings &settings)
     : bar(newBar(orientation, form.widget()))
 {
-    bar->setGeometry(form.pixelRect(place));
+    form.place(bar, place);
     bar->ringWidth = focusRingWidth(form.scale());
     bar->setFocusPolicy(Qt::StrongFocus);
     bar->setTracking(true);

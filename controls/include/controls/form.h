@@ -36,6 +36,7 @@ class QWidget;
 namespace Controls {
 
 class FormWidget;
+class ScaledStyle;
 class WindowGoneWatch;
 
 class Form
@@ -83,6 +84,10 @@ public:
     int pixels(int twips) const;
     QRect pixelRect(const Twips &place) const;
 
+    // Puts a control of the window at its place, at the window's scale and
+    // in a style whose sizes follow that scale.
+    void place(QWidget *control, const Twips &place) const;
+
     // Called by a control that takes the focus; lower indices come first.
     void addToTabOrder(QWidget *control, int tabIndex);
 
@@ -95,6 +100,9 @@ private:
         QWidget *control;
     };
 
+    // The controls' style when the window is drawn larger; declared before
+    // the window, so that it outlives the controls.
+    std::unique_ptr<ScaledStyle> controlStyle;
     std::unique_ptr<FormWidget> window;
     // Declared after the window, so that it goes first.
     std::unique_ptr<WindowGoneWatch> goneWatch;
