@@ -19,12 +19,13 @@
 namespace {
 
 // Answers any message box that shows, and notes its text, the window it
-// was shown over and whether that window was on screen then.
+// was shown over and whether that window was on screen and painted then.
 class MessageWatcher : public QObject
 {
 public:
-    MessageWatcher()
+    explicit MessageWatcher(QWidget *window)
     {
+        window->installEventFilter(this);
         timer.setInterval(10);
         connect(&timer, &QTimer::timeout, this, [this] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
@@ -33,7 +34,7 @@ public:
             texts.append(box->text());
             QWidget *over = box->parentWidget() ? box->parentWidget()->window() : nullptr;
             overWindows.append(over);
-            overShown.append(over && over->windowHandle() && over->windowHandle()->isExposed());
+            overShown.append(over && over->windowHandle() && over->windowHandle()->isExposed() && painted);
             box->done(QMessageBox::Ok);
         });
         timer.start();
@@ -43,7 +44,15 @@ public:
     QList<QWidget *> overWindows;
     QList<bool> overShown;
 
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        painted = painted || event->type() == QEvent::Paint;
+        return false;
+    }
+
 private:
+    bool painted = false;
     QTimer timer;
 };
 
@@ -110,7 +119,7 @@ void TestStartWindow::startsWithThePicture()
 
     const QString path = picture.isEmpty() ? QString() : folder.filePath(picture);
     Form1 window;
-    MessageWatcher messages;
+    MessageWatcher messages(window.form.widget());
     StderrCapture errors;
     App::startWindow(window, path);
     const QString written = errors.text();
@@ -127,8 +136,9 @@ void TestStartWindow::startsWithThePicture()
         return;
     }
     // Named on standard error at once, and in one message box over the
-    // window once the window is on screen
+    // window once the window is on screen: not before the start returns
     QVERIFY2(written.contains(path), qPrintable(written));
+    QVERIFY(messages.texts.isEmpty());
     QTRY_COMPARE(messages.texts.size(), 1);
     QVERIFY2(messages.texts[0].contains(path), qPrintable(messages.texts[0]));
     QCOMPARE(messages.overWindows[0], window.form.widget());

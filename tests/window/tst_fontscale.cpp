@@ -302,27 +302,30 @@ void TestFontScale::boxesAreMagnifiedPixelForPixel()
     QFETCH(double, pointSize);
     QFETCH(double, scale);
 
-    // A rendered sphere, drawn column by column, and a texture set at once
+    // A rendered sphere, drawn and shown column by column, and a texture set
+    // at once; read from the screen, as the window last showed them
     const std::unique_ptr<Form1> window = windowAt(pointSize);
     applySettings(*window, PassSettings{.textured = true});
     clickStartRendering(*window);
     QCoreApplication::processEvents();
+    QWidget *form = window->form.widget();
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(form->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(screen.size(), form->size());
 
     for (const Controls::PictureBox *box : {&window->Picture1, &window->Picture2}) {
-        QImage shown = box->widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        QCOMPARE(shown.devicePixelRatio(), 1.0);
-        QCOMPARE(shown.size(), box->widget()->size());
+        const QRect area = box->widget()->geometry();
         const QImage image = Pictures::imageFromRaster(box->image());
-        for (int y = 0; y < shown.height(); ++y)
-            for (int x = 0; x < shown.width(); ++x) {
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x) {
                 // The image pixel under the centre of the box's pixel
                 const int column = int(std::floor((x + 0.5) / scale));
                 const int row = int(std::floor((y + 0.5) / scale));
-                if (shown.pixel(x, y) != image.pixel(column, row))
+                const QRgb shown = screen.pixel(area.left() + x, area.top() + y);
+                if (shown != image.pixel(column, row))
                     QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) of the box shows %3, image pixel (%4, %5) is %6")
                                          .arg(x)
                                          .arg(y)
-                                         .arg(shown.pixel(x, y), 8, 16)
+                                         .arg(shown, 8, 16)
                                          .arg(column)
                                          .arg(row)
                                          .arg(image.pixel(column, row), 8, 16)));
