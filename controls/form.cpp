@@ -2,9 +2,9 @@
 
 #include "controls/formscale.h"
 #include "controls/messagebox.h"
+#include "controls/twips.h"
 #include "scaledstyle.h"
 #include "windowgone.h"
-#include "controls/twips.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -174,9 +174,8 @@ Form::Form(const QString &caption, int clientWidthTwips, int clientHeightTwips)
     window->setWindowTitle(caption);
     QFont font = window->font();
     const QScreen *screen = QGuiApplication::primaryScreen();
-    scaleFactor = formScale(pointSizeOf(font, screen ? screen->logicalDotsPerInchY() : 96.0),
-                                    clientWidthTwips, clientHeightTwips,
-                                    screen ? screen->availableSize() : QSize());
+    scaleFactor = formScale(pointSizeOf(font, screen ? screen->logicalDotsPerInchY() : 96.0), clientWidthTwips,
+                            clientHeightTwips, screen ? screen->availableSize() : QSize());
     window->setFixedSize(pixels(clientWidthTwips), pixels(clientHeightTwips));
 
     // The layout was drawn for a small, narrow font: the desktop's font is
