@@ -118,19 +118,26 @@ void startWindow(Form1 &window, const QString &picture)
     fontConfiguration.waitUntilRead();
     window.Show();
     // Before the first frame is painted, so that it shows the picture; a
-    // message about a file that cannot be loaded shows over the window
+    // message about a file that cannot be loaded shows over the window once
+    // the window is on screen
     if (!picture.isEmpty())
         window.openPicture(picture);
 }
 
 int run(int &argc, char **argv)
 {
-    switch (earlyRequest(argumentList(argc, argv))) {
+    // Before the display is opened: none is needed to refuse a wrong line
+    const CommandLine line = parseCommandLine(argumentList(argc, argv));
+    switch (line.request) {
     case CommandLine::Request::Help:
         return printOut(helpText());
     case CommandLine::Request::Version:
         return printOut(versionLine() + QLatin1Char('\n'));
-    default:
+    case CommandLine::Request::UsageError:
+        std::fprintf(stderr, "glomeron: %s\nTry 'glomeron --help' for more information.\n",
+                     line.error.toLocal8Bit().constData());
+        return 2;
+    case CommandLine::Request::Window:
         break;
     }
 
@@ -140,13 +147,6 @@ int run(int &argc, char **argv)
     // entry's name and icon for the window
     QGuiApplication::setDesktopFileName(QStringLiteral("glomeron"));
     const std::unique_ptr<QApplication> application = openApplication(argc, argv);
-
-    const CommandLine line = parseCommandLine(QCoreApplication::arguments());
-    if (line.request == CommandLine::Request::UsageError) {
-        std::fprintf(stderr, "glomeron: %s\nTry 'glomeron --help' for more information.\n",
-                     line.error.toLocal8Bit().constData());
-        return 2;
-    }
     Form1 window;
     startWindow(window, line.picture);
     return QApplication::exec();

@@ -37,7 +37,7 @@ protected:
 CommandButton::CommandButton(Form &form, const Twips &place, int tabIndex, const QString &caption)
     : button(new CommandButtonWidget(caption, form.widget()))
 {
-    button->setGeometry(rectFromTwips(place));
+    form.place(button, place);
     button->setFocusPolicy(Qt::StrongFocus);
     form.addToTabOrder(button, tabIndex);
     connect(button, &QPushButton::clicked, this, &CommandButton::Click);
@@ -51,6 +51,11 @@ QString CommandButton::Caption() const
 void CommandButton::setCaption(const QString &caption)
 {
     button->setText(caption);
+}
+
+void CommandButton::press()
+{
+    button->click();
 }
 
 bool CommandButton::Enabled() const

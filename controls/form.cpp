@@ -1,8 +1,13 @@
 #include "controls/form.h"
 
+#include "controls/formscale.h"
 #include "controls/messagebox.h"
 #include "controls/twips.h"
+#include "scaledstyle.h"
+#include "windowgone.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -12,6 +17,7 @@
 #include <QIcon>
 #include <QMimeData>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
@@ -48,7 +54,9 @@ class FormWidget : public QWidget
 {
 public:
     bool closed = false;
-    QString iconFile;
+    // What waits for the first frame; empty once it has been shown.
+    std::vector<std::function<void()>> afterFirstFrame;
+    bool firstFrameShown = false;
     std::function<void(const QString &)> dropHandler;
     // The controls in tab order; one destroyed before the window is null.
     std::vector<QPointer<QWidget>> chain;
@@ -85,11 +93,17 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         QWidget::paintEvent(event);
-        if (iconFile.isEmpty())
+        if (firstFramePainted)
             return;
+        firstFramePainted = true;
         // After the frame this paint belongs to is complete
-        QTimer::singleShot(0, this, [this, file = iconFile] { setWindowIcon(QIcon(file)); });
-        iconFile.clear();
+        QTimer::singleShot(0, this, [this] {
+            firstFrameShown = true;
+            const std::vector<std::function<void()>> actions = std::move(afterFirstFrame);
+            afterFirstFrame.clear();
+            for (const std::function<void()> &action : actions)
+                action();
+        });
     }
 
     void closeEvent(QCloseEvent *event) override
@@ -116,6 +130,8 @@ protected:
     }
 
 private:
+    bool firstFramePainted = false;
+
     // Accepts a drag of one file as a copy, never as a move, which would
     // have the source delete the file; returns the file, or empty after
     // refusing the drag.
@@ -132,27 +148,64 @@ private:
     }
 };
 
+namespace {
+
+// The window as a screen reader sees it: a frame, as any application's
+// main window, rather than a plain pane.
+QAccessibleInterface *accessibleForm(const QString &, QObject *object)
+{
+    auto *window = dynamic_cast<FormWidget *>(object);
+    return window ? new QAccessibleWidget(window, QAccessible::Window) : nullptr;
+}
+
+// A new window, after telling the accessibility layer how to see one.
+std::unique_ptr<FormWidget> newWindow()
+{
+    static const bool seen = (QAccessible::installFactory(accessibleForm), true);
+    Q_UNUSED(seen);
+    return std::make_unique<FormWidget>();
+}
+
+} // namespace
+
 Form::Form(const QString &caption, int clientWidthTwips, int clientHeightTwips)
-    : window(std::make_unique<FormWidget>())
+    : window(newWindow())
 {
     window->setWindowTitle(caption);
-    window->setFixedSize(pixelsFromTwips(clientWidthTwips), pixelsFromTwips(clientHeightTwips));
+    QFont font = window->font();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    scaleFactor = formScale(pointSizeOf(font, screen ? screen->logicalDotsPerInchY() : 96.0), clientWidthTwips,
+                            clientHeightTwips, screen ? screen->availableSize() : QSize());
+    window->setFixedSize(pixels(clientWidthTwips), pixels(clientHeightTwips));
 
     // The layout was drawn for a small, narrow font: the desktop's font is
     // brought down to that size and narrowed, so every caption fits its
-    // control instead of running under the slider beside it
-    QFont font = window->font();
-    if (font.pointSizeF() > LayoutPointSize)
+    // control instead of running under the slider beside it. A window drawn
+    // larger takes it larger in step
+    if (scaleFactor > 1.0)
+        font.setPointSizeF(LayoutPointSize * scaleFactor);
+    else if (font.pointSizeF() > LayoutPointSize)
         font.setPointSizeF(LayoutPointSize);
     font.setStretch(QFont::SemiCondensed);
     window->setFont(font);
+    if (scaleFactor > 1.0)
+        controlStyle = std::make_unique<ScaledStyle>(scaleFactor);
 }
 
 Form::~Form() = default;
 
 void Form::setIconFile(const QString &path)
 {
-    window->iconFile = path;
+    FormWidget *shown = window.get();
+    whenOnScreen([shown, path] { shown->setWindowIcon(QIcon(path)); });
+}
+
+void Form::whenOnScreen(std::function<void()> action)
+{
+    if (window->firstFrameShown)
+        action();
+    else
+        window->afterFirstFrame.push_back(std::move(action));
 }
 
 void Form::Show()
@@ -173,6 +226,15 @@ void Form::Show()
         first->control->setFocus(Qt::TabFocusReason);
     window->closed = false;
     window->show();
+    if (!goneWatch) {
+        FormWidget *shown = window.get();
+        goneWatch = std::make_unique<WindowGoneWatch>(shown, [shown] { shown->close(); });
+    }
+}
+
+void Form::close()
+{
+    window->close();
 }
 
 bool Form::closing() const
@@ -201,6 +263,28 @@ void Form::setFileDropHandler(std::function<void(const QString &path)> handler)
 QWidget *Form::widget() const
 {
     return window.get();
+}
+
+double Form::scale() const
+{
+    return scaleFactor;
+}
+
+int Form::pixels(int twips) const
+{
+    return pixelsFromTwips(twips, scaleFactor);
+}
+
+QRect Form::pixelRect(const Twips &place) const
+{
+    return rectFromTwips(place, scaleFactor);
+}
+
+void Form::place(QWidget *control, const Twips &place) const
+{
+    control->setGeometry(pixelRect(place));
+    if (controlStyle)
+        control->setStyle(controlStyle.get());
 }
 
 void Form::addToTabOrder(QWidget *control, int tabIndex)

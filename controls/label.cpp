@@ -9,7 +9,7 @@ namespace Controls {
 Label::Label(Form &form, const Twips &place, const QString &caption)
     : label(new QLabel(caption, form.widget()))
 {
-    label->setGeometry(rectFromTwips(place));
+    form.place(label, place);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setTextFormat(Qt::PlainText);
     // Labels and shapes lie beneath the controls that take input, wherever

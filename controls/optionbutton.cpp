@@ -17,16 +17,31 @@ namespace {
 constexpr int NarrowestStretch = QFont::Condensed;
 constexpr int MostFittingSteps = 8;
 
+// Tab stops at the selected button of the group, or at its first when none
+// is selected; the others take the focus by a click or an arrow key only.
+void placeTabStop(QWidget *window)
+{
+    const QList<QRadioButton *> group = window->findChildren<QRadioButton *>(Qt::FindDirectChildrenOnly);
+    const bool anySelected =
+        std::any_of(group.begin(), group.end(), [](const QRadioButton *button) { return button->isChecked(); });
+    for (QRadioButton *button : group) {
+        const bool stop = anySelected ? button->isChecked() : button == group.constFirst();
+        button->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+}
+
 } // namespace
 
 OptionButton::OptionButton(Form &form, const Twips &place, int tabIndex, const QString &caption,
                            bool selected)
     : button(new QRadioButton(caption, form.widget()))
+    , scale(form.scale())
 {
-    button->setGeometry(rectFromTwips(place));
-    button->setFocusPolicy(Qt::StrongFocus);
+    form.place(button, place);
     button->setChecked(selected);
     form.addToTabOrder(button, tabIndex);
+    placeTabStop(form.widget());
+    QObject::connect(button, &QAbstractButton::toggled, button, [window = form.widget()] { placeTabStop(window); });
 }
 
 QString OptionButton::Caption() const
@@ -59,7 +74,7 @@ void OptionButton::setValue(bool selected)
 
 void OptionButton::fitCaptions(const QStringList &captions, int rightTwips)
 {
-    const int room = pixelsFromTwips(rightTwips) - button->x();
+    const int room = pixelsFromTwips(rightTwips, scale) - button->x();
     QFont font = button->font();
     int stretch = font.stretch() == QFont::AnyStretch ? int(QFont::Unstretched) : font.stretch();
     for (int step = 0; step < MostFittingSteps && stretch > NarrowestStretch; ++step) {

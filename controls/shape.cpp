@@ -28,7 +28,7 @@ protected:
 Shape::Shape(Form &form, const Twips &place, std::int32_t fillColor)
     : shape(new ShapeWidget(form.widget()))
 {
-    shape->setGeometry(rectFromTwips(place));
+    form.place(shape, place);
     shape->fillColor = fillColor;
     // Beneath the controls that take input, like a label
     shape->lower();

@@ -47,11 +47,10 @@ void reportLine(Action action, const QString &path, const QString &reason)
     std::fflush(stderr);
 }
 
-// The line on standard error, then a message box that a user who started
-// the program from the desktop sees: "Could not save “path”: reason."
-void reportFailure(QWidget *parent, Action action, const QString &path, const QString &reason)
+// The message box that a user who started the program from the desktop
+// sees: "Could not save “path”: reason."
+void showFailure(QWidget *parent, Action action, const QString &path, const QString &reason)
 {
-    reportLine(action, path, reason);
     QString sentence = shownReason(reason);
     if (!sentence.endsWith(QLatin1Char('.')))
         sentence.append(QLatin1Char('.'));
@@ -60,6 +59,13 @@ void reportFailure(QWidget *parent, Action action, const QString &path, const QS
                                     shownName(path), sentence);
     Controls::MsgBox(parent, prompt, Controls::MsgBoxFlags::OkOnly + Controls::MsgBoxFlags::Exclamation,
                      ErrorTitle);
+}
+
+// The line on standard error, then the message box.
+void reportFailure(QWidget *parent, Action action, const QString &path, const QString &reason)
+{
+    reportLine(action, path, reason);
+    showFailure(parent, action, path, reason);
 }
 
 // Any path that is there counts as existing: hidden files, directories and
@@ -109,13 +115,20 @@ void saveOrReport(const Controls::PictureBox &picture1, const QString &path, QWi
 
 } // namespace
 
-bool loadTexture(const QString &path, Controls::PictureBox &picture2)
+bool loadTexture(const QString &path, Controls::PictureBox &picture2, QString *reason)
 {
     const QString failure = tryLoad(path, picture2);
     if (failure.isNull())
         return true;
     reportLine(Action::Load, path, failure);
+    if (reason)
+        *reason = failure;
     return false;
+}
+
+void showLoadFailure(QWidget *parent, const QString &path, const QString &reason)
+{
+    showFailure(parent, Action::Load, path, reason);
 }
 
 void openTexture(Controls::FileDialog &cdlg, Controls::PictureBox &picture2)

@@ -6,8 +6,9 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config python3
-    qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev libxcb1-dev
     libwebp-dev libgif-dev
+    xvfb
     libbenchmark-dev
     desktop-file-utils appstream groff-base lintian
     "$@"

@@ -19,7 +19,8 @@ void Form1::Command3_Click()
     // The pass disables this button for its length and enables it again
     // however it ends; it stops early when the window closes
     WindowHost host(*this);
-    Render::renderPass(passSettings(), host);
+    announcePassStart();
+    announcePassEnd(Render::renderPass(passSettings(), host));
 }
 
 Render::Settings Form1::passSettings() const

@@ -65,7 +65,9 @@ Form1::Form1()
     if (QFile::exists(icon))
         form.setIconFile(icon);
     nameControls();
+    describeForScreenReaders();
     connectEvents();
+    bindShortcuts();
     Form_Load();
 }
 
@@ -174,5 +176,13 @@ void Form1::Form_Load()
 
 void Form1::openPicture(const QString &path)
 {
-    guarded([this, &path] { Files::loadTexture(path, Picture2); }, false);
+    guarded(
+        [this, &path] {
+            QString reason;
+            if (Files::loadTexture(path, Picture2, &reason))
+                return;
+            // Over the window: at start-up, once it is on screen
+            form.whenOnScreen([this, path, reason] { Files::showLoadFailure(form.widget(), path, reason); });
+        },
+        false);
 }

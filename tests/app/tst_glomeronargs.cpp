@@ -43,6 +43,24 @@ void TestGlomeronArgs::commandLine_data()
     row("an unknown short option", {"-x", "earth.bmp"}, Request::UsageError, "", "Unknown option 'x'.");
     row("an unknown word option", {"-bogus"}, Request::UsageError, "", "Unknown option 'bogus'.");
     row("an option's value", {"--version=1"}, Request::UsageError, "", "Unexpected value after '--version'.");
+    // Qt's own options, taken by Qt when the application opens
+    row("Qt's options and a picture", {"-platform", "xcb", "-style", "fusion", "-display", ":0", "earth.bmp"},
+        Request::Window, "earth.bmp", "");
+    row("Qt's options with two dashes", {"--platform", "offscreen", "earth.bmp", "--stylesheet", "a.qss"},
+        Request::Window, "earth.bmp", "");
+    row("Qt's options whole in one", {"-style=fusion", "-reverse", "-qmljsdebugger=port:1234", "earth.bmp"},
+        Request::Window, "earth.bmp", "");
+    row("a value of Qt's that looks like an option", {"-qwindowtitle", "-x", "earth.bmp"}, Request::Window,
+        "earth.bmp", "");
+    row("a value of Qt's that looks like a picture", {"-title", "Globe", "earth.bmp"}, Request::Window, "earth.bmp",
+        "");
+    row("Qt's option without its value", {"earth.bmp", "-platform"}, Request::UsageError, "",
+        "Missing value after '-platform'.");
+    row("an unknown option after Qt's", {"-platform", "offscreen", "-bogus"}, Request::UsageError, "",
+        "Unknown option 'bogus'.");
+    row("two pictures among Qt's options", {"a.bmp", "-style", "fusion", "b.bmp"}, Request::UsageError, "",
+        "one picture at most, not 2");
+    row("a picture named like Qt's option, after --", {"--", "-platform"}, Request::Window, "-platform", "");
 }
 
 void TestGlomeronArgs::commandLine()
@@ -76,6 +94,7 @@ void TestGlomeronArgs::earlyRequest_data()
     row("help first", {"--help", "--version"}, Request::Help);
     row("version first", {"--version", "--help"}, Request::Version);
     row("after --", {"--", "--version"}, Request::Window);
+    row("the value of Qt's option", {"-qwindowtitle", "--help"}, Request::Window);
     QTest::newRow("only the program's name") << QStringList{QStringLiteral("--version")} << Request::Window;
 }
 

@@ -1,5 +1,6 @@
 // glomeron as a user starts it: what it prints, and how it ends, for help,
-// the version, a wrong command line, no display and a full output.
+// the version, a wrong command line (with or without a display), Qt's own
+// options, no display and a full output.
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QtTest>
@@ -45,6 +46,31 @@ Run run(const QStringList &arguments, const QProcessEnvironment &environment,
     return result;
 }
 
+// A window program started and stopped again once it has written `awaited`
+// to standard error: whether it was still running then, and what it wrote.
+struct Started {
+    bool running = false;
+    QByteArray err;
+};
+
+Started start(const QStringList &arguments, const QProcessEnvironment &environment, const QByteArray &awaited)
+{
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(GLOMERON), arguments);
+    Started started;
+    QDeadlineTimer deadline(20000);
+    while (!started.err.contains(awaited) && !deadline.hasExpired() && process.state() != QProcess::NotRunning) {
+        process.waitForReadyRead(100);
+        started.err += process.readAllStandardError();
+    }
+    started.running = started.err.contains(awaited) && process.state() == QProcess::Running;
+    process.kill();
+    process.waitForFinished();
+    started.err += process.readAllStandardError();
+    return started;
+}
+
 } // namespace
 
 class TestGlomeronProcess : public QObject
@@ -56,6 +82,8 @@ private slots:
     void helpAndVersionNeedNoDisplay();
     void usageErrors_data();
     void usageErrors();
+    void qtOptionsAreQts_data();
+    void qtOptionsAreQts();
     void qtMessagesWhileOpeningArePassedOn();
     // Each in a ctest entry of its own, reported as skipped where the
     // machine lacks what it needs.
@@ -97,22 +125,33 @@ void TestGlomeronProcess::helpAndVersionNeedNoDisplay()
 void TestGlomeronProcess::usageErrors_data()
 {
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("display");
     QTest::addColumn<QByteArray>("firstLine");
 
-    QTest::newRow("unknown option") << QStringList{"--bogus"} << QByteArray("glomeron: Unknown option 'bogus'.\n");
-    QTest::newRow("unknown option after Qt's")
-        << QStringList{"-platform", "offscreen", "-bogus"} << QByteArray("glomeron: Unknown option 'bogus'.\n");
-    QTest::newRow("two pictures") << QStringList{"a.bmp", "b.bmp"}
-                                  << QByteArray("glomeron: one picture at most, not 2\n");
+    // The same with a display or without one: the line is read first
+    for (const bool display : {true, false}) {
+        const char *const where = display ? "offscreen" : "no display";
+        QTest::addRow("unknown option, %s", where)
+            << QStringList{"--bogus"} << display << QByteArray("glomeron: Unknown option 'bogus'.\n");
+        QTest::addRow("unknown option after Qt's, %s", where)
+            << QStringList{"-platform", "offscreen", "-bogus"} << display
+            << QByteArray("glomeron: Unknown option 'bogus'.\n");
+        QTest::addRow("two pictures, %s", where)
+            << QStringList{"a.bmp", "b.bmp"} << display << QByteArray("glomeron: one picture at most, not 2\n");
+        QTest::addRow("Qt's option without its value, %s", where)
+            << QStringList{"a.bmp", "-style"} << display << QByteArray("glomeron: Missing value after '-style'.\n");
+    }
 }
 
 void TestGlomeronProcess::usageErrors()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(bool, display);
     QFETCH(QByteArray, firstLine);
 
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcessEnvironment environment = withoutDisplay();
+    if (display)
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     const Run result = run(arguments, environment);
     QCOMPARE(result.status, QProcess::NormalExit);
     QCOMPARE(result.exitCode, 2);
@@ -120,18 +159,40 @@ void TestGlomeronProcess::usageErrors()
     QVERIFY2(result.err.endsWith(firstLine + "Try 'glomeron --help' for more information.\n"), result.err.constData());
 }
 
+void TestGlomeronProcess::qtOptionsAreQts_data()
+{
+    QTest::addColumn<QStringList>("options");
+
+    QTest::newRow("-platform, -style, -display") << QStringList{"-platform", "offscreen", "-style", "fusion", "-display", ":99"};
+    QTest::newRow("two dashes, whole in one") << QStringList{"--platform", "offscreen", "-style=fusion", "-reverse"};
+    QTest::newRow("a title that looks like an option") << QStringList{"-platform", "offscreen", "-qwindowtitle", "-x"};
+}
+
+void TestGlomeronProcess::qtOptionsAreQts()
+{
+    // Without a display on the X platform: only Qt taking "-platform" opens
+    // the window, and the picture after the options is the one loaded
+    QFETCH(QStringList, options);
+    const QByteArray loading = "glomeron: cannot load the texture from \"missing.bmp\"";
+    const Started started = start(options + QStringList{"missing.bmp"}, withoutDisplay(), loading);
+    QVERIFY2(started.running, started.err.constData());
+    QVERIFY2(!started.err.contains("Unknown option") && !started.err.contains("cannot open a display"),
+             started.err.constData());
+}
+
 void TestGlomeronProcess::qtMessagesWhileOpeningArePassedOn()
 {
     // Held back until the display is known to open, then written all the
-    // same: here Qt's report of the plugins it loads
+    // same: here Qt's report of the plugins it loads, before the window's
+    // own first words
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("QT_DEBUG_PLUGINS"), QStringLiteral("1"));
-    const Run result = run({QStringLiteral("--bogus")}, environment);
-    QCOMPARE(result.exitCode, 2);
-    const qsizetype loaded = result.err.indexOf("libqoffscreen");
-    const qsizetype usage = result.err.indexOf("glomeron: Unknown option 'bogus'.\nTry 'glomeron --help'");
-    QVERIFY2(loaded >= 0 && usage > loaded, result.err.constData());
+    const QByteArray loading = "glomeron: cannot load the texture from \"missing.bmp\"";
+    const Started started = start({QStringLiteral("missing.bmp")}, environment, loading);
+    QVERIFY2(started.running, started.err.constData());
+    const qsizetype loaded = started.err.indexOf("libqoffscreen");
+    QVERIFY2(loaded >= 0 && started.err.indexOf(loading) > loaded, started.err.constData());
 }
 
 void TestGlomeronProcess::noDisplay()

@@ -1,6 +1,9 @@
 // A picture file dropped anywhere on the window becomes the texture, as
-// "load texture" would make it, during a pass too; anything else is refused.
+// "load texture" would make it, during a pass too; a file that is no picture
+// is reported in a message box as "load texture" reports it; anything else
+// is refused.
 #include "pictures/reading.h"
+#include "support/modaldriver.h"
 #include "support/userinput.h"
 #include "windowpass.h"
 
@@ -60,6 +63,7 @@ private slots:
     void cleanup();
     void aPictureDroppedAnywhereBecomesTheTexture_data();
     void aPictureDroppedAnywhereBecomesTheTexture();
+    void aFileThatIsNoPictureIsReported();
     void otherDropsAreRefused_data();
     void otherDropsAreRefused();
     void aDropDuringAPassTakesEffectFromTheNextColumn();
@@ -121,6 +125,28 @@ void TestDrop::aPictureDroppedAnywhereBecomesTheTexture()
     QCOMPARE(result.action, Qt::CopyAction);
     QTRY_VERIFY(form->Picture2.image() == dropped);
     QVERIFY(QFileInfo::exists(picturePath));
+}
+
+void TestDrop::aFileThatIsNoPictureIsReported()
+{
+    const QString path = folder.filePath(QStringLiteral("notes.bmp"));
+    QFile notes(path);
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("This is not a picture.\n");
+    notes.close();
+    QString said;
+    ModalDriver driver;
+    driver.onMessageBox([&](QWidget *modal) {
+        said = static_cast<QMessageBox *>(modal)->text();
+        QCOMPARE(modal->parentWidget(), form->form.widget());
+        ModalDriver::press(modal, QMessageBox::Ok);
+    });
+    driver.start();
+    const std::unique_ptr<QMimeData> data(filesData({path}));
+    QVERIFY(dropAt(form->form.widget(), QPoint(400, 130), *data, Qt::CopyAction).dropAccepted);
+    QTRY_VERIFY2(driver.finished(), qPrintable(driver.failure()));
+    QVERIFY2(said.startsWith(QStringLiteral("Could not load \u201C") + path), qPrintable(said));
+    QVERIFY(form->Picture2.image() == Pixels::Raster(Pixels::TextureBackground));
 }
 
 void TestDrop::otherDropsAreRefused_data()

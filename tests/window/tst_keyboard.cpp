@@ -61,6 +61,8 @@ private slots:
     void cleanup();
     void focusStartsOnLoadTexture();
     void everyTabStopShowsItsFocus();
+    void tabLandsOnTheSelectedOption_data();
+    void tabLandsOnTheSelectedOption();
     void buttonsAnswerTheirKeys_data();
     void buttonsAnswerTheirKeys();
     void focusSurvivesAPass_data();
@@ -112,9 +114,9 @@ void TestKeyboard::everyTabStopShowsItsFocus()
     QWidget *window = form->form.widget();
     const QRect images[] = {form->Picture1.widget()->geometry(), form->Picture2.widget()->geometry()};
     // The two options are one stop, as in any group of options: Tab reaches
-    // the first, and an arrow key moves on to the other
+    // the selected one, and an arrow key moves on to the other
     std::vector<QWidget *> stops = tabStops(*form);
-    stops.erase(std::find(stops.begin(), stops.end(), form->optFocus[1].widget()));
+    stops.erase(std::find(stops.begin(), stops.end(), form->optFocus[0].widget()));
     QImage shown = windowImage(window);
     const QImage first = shown;
 
@@ -137,11 +139,61 @@ void TestKeyboard::everyTabStopShowsItsFocus()
         QCOMPARE(nameOf(QApplication::focusWidget()), nameOf(stops[press % stops.size()]));
         verifyFocusMoved(left, QApplication::focusWidget());
     }
-    tabTo(form->optFocus[0].widget());
+    tabTo(form->optFocus[1].widget());
     shown = windowImage(window);
-    pressKey(Qt::Key_Down);
-    QCOMPARE(QApplication::focusWidget(), form->optFocus[1].widget());
-    verifyFocusMoved(form->optFocus[0].widget(), form->optFocus[1].widget());
+    pressKey(Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), form->optFocus[0].widget());
+    verifyFocusMoved(form->optFocus[1].widget(), form->optFocus[0].widget());
+}
+
+void TestKeyboard::tabLandsOnTheSelectedOption_data()
+{
+    QTest::addColumn<Action>("select");
+    QTest::addColumn<int>("stop");
+
+    // The stop keeps the option's own place in the tab order
+    QTest::newRow("orthographic, at the start") << Action([](Form1 &) {}) << 1;
+    QTest::newRow("lens, by a click") << Action([](Form1 &f) {
+        QTest::mouseClick(f.optFocus[0].widget(), Qt::LeftButton, Qt::NoModifier, QPoint(6, 8));
+    }) << 0;
+    QTest::newRow("lens, by an arrow key") << Action([](Form1 &f) {
+        pressKey(Qt::Key_Tab);
+        pressKey(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f.optFocus[1].widget());
+        pressKey(Qt::Key_Up);
+    }) << 0;
+    QTest::newRow("lens, then orthographic again") << Action([](Form1 &f) {
+        f.optFocus[0].setValue(true);
+        f.optFocus[1].setValue(true);
+    }) << 1;
+    QTest::newRow("none selected: the first") << Action([](Form1 &f) { f.optFocus[1].setValue(false); }) << 0;
+}
+
+void TestKeyboard::tabLandsOnTheSelectedOption()
+{
+    QFETCH(Action, select);
+    QFETCH(int, stop);
+
+    tabTo(form->Command3.widget());
+    select(*form);
+    tabTo(form->Command3.widget());
+    QWidget *option = form->optFocus[stop].widget();
+    QWidget *slider = form->scrFocalLength.widget();
+    // Forwards from "start rendering" to the lighting angle, and back
+    const std::vector<QWidget *> forwards = stop == 0 ? std::vector<QWidget *>{option, slider}
+                                                      : std::vector<QWidget *>{slider, option};
+    for (QWidget *expected : forwards) {
+        pressKey(Qt::Key_Tab);
+        QCOMPARE(nameOf(QApplication::focusWidget()), nameOf(expected));
+    }
+    pressKey(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), form->scrLatitude.widget());
+    for (auto expected = forwards.rbegin(); expected != forwards.rend(); ++expected) {
+        pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(nameOf(QApplication::focusWidget()), nameOf(*expected));
+    }
+    pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), form->Command3.widget());
 }
 
 void TestKeyboard::buttonsAnswerTheirKeys_data()

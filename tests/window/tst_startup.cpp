@@ -17,11 +17,11 @@ namespace {
 using WidgetOf = std::function<QWidget *(const Form1 &)>;
 using CaptionOf = std::function<QString(const Form1 &)>;
 
-// The widget Tab moves to from this one.
-const QWidget *nextTabStop(const QWidget *widget)
+// The next control in the window's focus chain that takes the focus at all.
+const QWidget *nextInChain(const QWidget *widget)
 {
     const QWidget *next = widget->nextInFocusChain();
-    while (next != widget && !(next->focusPolicy() & Qt::TabFocus))
+    while (next != widget && next->focusPolicy() == Qt::NoFocus)
         next = next->nextInFocusChain();
     return next;
 }
@@ -246,7 +246,10 @@ void TestStartup::tabOrder()
         form->scrGamma.widget(),     form->scrPhongCo.widget(),
     };
     for (std::size_t i = 1; i < std::size(expected); ++i)
-        QCOMPARE(nextTabStop(expected[i - 1]), expected[i]);
+        QCOMPARE(nextInChain(expected[i - 1]), expected[i]);
+    // Of the two options, the selected one is the stop for Tab
+    QCOMPARE(form->optFocus[0].widget()->focusPolicy(), Qt::ClickFocus);
+    QCOMPARE(form->optFocus[1].widget()->focusPolicy(), Qt::StrongFocus);
     QCOMPARE(form->Picture1.widget()->focusPolicy(), Qt::NoFocus);
     QCOMPARE(form->Picture2.widget()->focusPolicy(), Qt::NoFocus);
     QCOMPARE(form->Shape1.widget()->focusPolicy(), Qt::NoFocus);

@@ -2,10 +2,11 @@
 //
 //   glomeron [-h | --help] [--version] [PICTURE]
 //
-// Help and the version are answered before anything needs a display. Qt
-// takes its own options (-platform NAME, -style NAME, ...) from the line
-// first; whatever else starts with a dash is a usage error, and so is more
-// than one picture.
+// The whole line is read before the display is opened, so help, the version
+// and a wrong line need no display. Qt's own options (-platform NAME,
+// -display NAME, -style NAME, ...) are left to Qt, which takes them when the
+// application opens; whatever else starts with a dash is a usage error, and
+// so is more than one picture.
 #pragma once
 
 #include <QString>
@@ -24,10 +25,11 @@ struct CommandLine {
 };
 
 // Help or the version, when asked for anywhere before "--", whatever else the
-// line holds (Qt's options have not been taken from it yet); else Window.
+// line holds (but never as the value of one of Qt's options); else Window.
 CommandLine::Request earlyRequest(const QStringList &arguments);
 
-// Reads the line that Qt has left, the program's name first.
+// Reads the whole line as the program was given it, the program's name
+// first, passing over Qt's options and their values.
 CommandLine parseCommandLine(const QStringList &arguments);
 
 QString helpText();

@@ -37,6 +37,10 @@ public:
     bool Enabled() const;
     void setEnabled(bool enabled);
 
+    // Presses the button as a click does, for a shortcut of the window:
+    // raises Click unless the button is disabled.
+    void press();
+
     QWidget *widget() const;
 
 signals:

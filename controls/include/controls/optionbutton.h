@@ -1,6 +1,10 @@
 // An option (radio) button. All option buttons placed directly on one window
 // form one exclusive group: selecting one clears the others. Selecting one
 // raises no event.
+//
+// The group is one stop for Tab, at the selected button's place in the tab
+// order (at the first button's when none is selected), as in any group of
+// options; the arrow keys move between its buttons.
 #pragma once
 
 #include "controls/twips.h"
@@ -38,6 +42,8 @@ public:
 
 private:
     QRadioButton *button;
+    // The window's scale (controls/formscale.h).
+    double scale;
 };
 
 } // namespace Controls

@@ -8,7 +8,13 @@
 // thing, so a column drawn before DoEvents is on screen after it. The render
 // pass draws into the raster directly and names the column it drew.
 // The image is painted at 256 x 256 device-independent pixels without
-// smoothing, so on a denser screen every pixel becomes an exact block.
+// smoothing, so on a denser screen every pixel becomes an exact block. In a
+// window drawn larger (controls/formscale.h) it is magnified by the window's
+// scale with nearest-neighbour sampling: each pixel of the box shows the
+// image pixel under its centre. The image itself stays 256 x 256.
+//
+// A screen reader sees an image of 256 x 256 pixels with the box's
+// description (setDescription); a new description is announced to it.
 #pragma once
 
 #include "controls/twips.h"
@@ -19,6 +25,7 @@
 #include <cstdint>
 
 class QImage;
+class QString;
 class QWidget;
 
 namespace Controls {
@@ -66,6 +73,9 @@ public:
     Pixels::Raster &imageForDrawing() { return pixels; }
     void markDrawn(const QRect &area);
 
+    // What a screen reader is told the box shows.
+    void setDescription(const QString &description);
+
     QWidget *widget() const;
 
     // Repaints, at once, the pixels set since the last repaint.
@@ -74,6 +84,11 @@ public:
 private:
     friend class PictureWidget;
 
+    // The drawing area's side in device-independent pixels.
+    int shownSide() const;
+
+    // The window's scale (controls/formscale.h).
+    const double scale;
     const std::int32_t backColor;
     Pixels::Raster pixels;
     // Pixels set but not yet repainted; empty when there are none.

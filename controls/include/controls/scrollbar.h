@@ -15,9 +15,13 @@
 // Keys, whatever the orientation: Left and Up step down, Right and Down step
 // up, PgUp and PgDn move by LargeChange, Home and End go to Min and Max. (A
 // plain horizontal QScrollBar has its arrow keys the other way round.) The
-// bar takes the focus by click and by Tab, and shows it: in the style's own
-// way where the style marks a focused scroll bar, else with the style's focus
-// frame around the whole bar.
+// bar takes the focus by click and by Tab, and shows it with a ring all
+// round that stands out at least 3.5 : 1 from what lies next to it
+// (controls/focusring.h), whatever the style.
+//
+// A screen reader sees a slider whose value is what its caption shows
+// (setSpokenValue), labelled by that caption; setting the value from there
+// moves the bar to the nearest position and raises Change.
 #pragma once
 
 #include "controls/twips.h"
@@ -25,6 +29,7 @@
 #include <QObject>
 
 #include <cstdint>
+#include <functional>
 
 class QWidget;
 
@@ -64,6 +69,13 @@ public:
     void setMax(std::int16_t max);
     void setSmallChange(std::int16_t step);
     void setLargeChange(std::int16_t step);
+
+    // What a screen reader is told of the bar's value: `text`, the words its
+    // caption shows for the present position; `number`, a position's value
+    // in the caption's units; `caption`, the control that shows them. Until
+    // set, the position itself.
+    void setSpokenValue(std::function<QString()> text, std::function<double(std::int16_t)> number,
+                        QWidget *caption);
 
     // Lays the bar over every control that overlaps it, so that a click
     // anywhere on it reaches it.

@@ -24,7 +24,11 @@ void openTexture(Controls::FileDialog &cdlg, Controls::PictureBox &picture2);
 void saveImageAs(Controls::FileDialog &cdlg, const Controls::PictureBox &picture1, QWidget *parent);
 
 // The load after the dialog, without a message box. Returns false after
-// writing the line to standard error, and changes nothing then.
-bool loadTexture(const QString &path, Controls::PictureBox &picture2);
+// writing the line to standard error and setting `reason` (when given) to
+// why, and changes nothing then.
+bool loadTexture(const QString &path, Controls::PictureBox &picture2, QString *reason = nullptr);
+
+// The message box of a failed load, for a load made without a dialog.
+void showLoadFailure(QWidget *parent, const QString &path, const QString &reason);
 
 } // namespace Files

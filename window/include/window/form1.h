@@ -82,7 +82,10 @@ public:
 
     // Loads a picture file as the texture, as "load texture" does once its
     // dialog has closed: for a file named on the command line or dropped on
-    // the window. During a pass it takes effect from the next column.
+    // the window. During a pass it takes effect from the next column. A
+    // picture that cannot be loaded is reported as "load texture" reports
+    // it, the message box shown over the window once the window is on
+    // screen.
     void openPicture(const QString &path);
 
     // What a render pass takes at its start: the light colour, the power,
@@ -95,6 +98,14 @@ private:
     void keepCaptionsVisible();
     void nameControls();
     void connectEvents();
+    void bindShortcuts();
+
+    // What a screen reader is told (window/accessibility.cpp): the sliders'
+    // values and labels and the boxes' descriptions, and a render pass's
+    // start and end, which the image box announces.
+    void describeForScreenReaders();
+    void announcePassStart();
+    void announcePassEnd(Render::PassResult result);
 
     // Runs one handler; a fault it raises ends it here and is reported.
     template <typename Handler>
