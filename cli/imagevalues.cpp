@@ -1,6 +1,7 @@
 // The values of an image, of a frame, and the options that reproduce them.
 #include "cli/imagevalues.h"
 
+#include "cli/optionvalues.h"
 #include "render/sliderscale.h"
 
 #include <QStringView>
@@ -22,12 +23,6 @@ qint64 dividedRounded(qint64 numerator, qint64 denominator)
     if (2 * (remainder < 0 ? -remainder : remainder) >= denominator)
         return quotient + (numerator < 0 ? -1 : 1);
     return quotient;
-}
-
-// Hundredths as the text an option takes: 150 -> "1.50".
-QString hundredthsText(int value)
-{
-    return QStringLiteral("%1.%2").arg(value / 100).arg(value % 100, 2, 10, QLatin1Char('0'));
 }
 
 // The shortest decimal that reads back as this lens factor.
@@ -106,19 +101,6 @@ ImageValues frameValues(const ImageValues &base, const QList<Variation> &variati
         positionOf(values, variation.what) = static_cast<std::int16_t>(dividedRounded(numerator, last));
     }
     return values;
-}
-
-Render::Settings settingsFor(const ImageValues &values)
-{
-    Render::Settings settings;
-    settings.lightColor = values.lightColor;
-    settings.gammaValue = values.gamma;
-    settings.intensityValue = values.power;
-    settings.phongValue = values.phong;
-    settings.lightpos = Render::lightposFor(values.latitude, values.longitude);
-    if (values.lens)
-        settings.lensfactor = Render::lensFactorFor(values.focalLength);
-    return settings;
 }
 
 QStringList imageOptions(const TextureSource &source, const ImageValues &values, bool transparent)
