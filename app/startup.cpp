@@ -1,13 +1,13 @@
 #include "app/startup.h"
 
 #include "app/commandline.h"
+#include "safefile/standardoutput.h"
 #include "window/form1.h"
 
 #include <QApplication>
 
 #include <fontconfig/fontconfig.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,13 +77,10 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
 // it could not all be written (to a full disk, say).
 int printOut(const QString &text)
 {
-    const QByteArray bytes = text.toLocal8Bit();
-    errno = 0;
-    const bool written = std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout) == std::size_t(bytes.size());
-    if (std::fflush(stdout) == 0 && written && !std::ferror(stdout))
+    const int failure = SafeFile::writeStandardOutput(text.toLocal8Bit());
+    if (failure == 0)
         return 0;
-    std::fprintf(stderr, "glomeron: cannot write to standard output: %s\n",
-                 errno != 0 ? std::strerror(errno) : "write error");
+    std::fprintf(stderr, "glomeron: cannot write to standard output: %s\n", std::strerror(failure));
     return 1;
 }
 

@@ -1,7 +1,7 @@
 // Arguments as text, and text safe to print.
 #include "cli/arguments.h"
 
-#include "pictures/reasons.h"
+#include "safefile/reasons.h"
 
 #include <QStringDecoder>
 
@@ -63,7 +63,7 @@ Arguments argumentsFromBytes(const QList<QByteArray> &arguments)
 
 QString printable(const QString &text)
 {
-    return Pictures::escapeControlCharacters(text);
+    return SafeFile::escapeControlCharacters(text);
 }
 
 QString printableBytes(const QByteArray &bytes)

@@ -5,7 +5,8 @@
 #include "cli/arguments.h"
 #include "cli/commandline.h"
 #include "cli/renderjob.h"
-#include "cli/standardoutput.h"
+#include "safefile/reasons.h"
+#include "safefile/standardoutput.h"
 
 #include <QByteArray>
 #include <QList>
@@ -35,9 +36,9 @@ int usageError(const QString &message)
 // output is a failure like any other.
 int print(const QString &text, const char *what)
 {
-    QString error;
-    if (!Cli::writeStandardOutput(text.toUtf8(), &error)) {
-        printError(QStringLiteral("cannot write %1 to standard output: %2").arg(QLatin1String(what), error));
+    if (const int failure = SafeFile::writeStandardOutput(text.toUtf8())) {
+        printError(QStringLiteral("cannot write %1 to standard output: %2")
+                       .arg(QLatin1String(what), SafeFile::systemWords(failure)));
         return ExitFailure;
     }
     return 0;

@@ -1,14 +1,16 @@
 // Rendering the images of a command line and writing them.
 #include "cli/renderjob.h"
 
-#include "cli/standardoutput.h"
 #include "cli/worldmap.h"
-#include "pictures/outputsequence.h"
+#include "pictures/encoding.h"
 #include "pictures/reading.h"
 #include "pictures/texture.h"
-#include "pictures/writing.h"
 #include "render/context.h"
 #include "render/headlesshost.h"
+#include "safefile/outputsequence.h"
+#include "safefile/reasons.h"
+#include "safefile/safefile.h"
+#include "safefile/standardoutput.h"
 
 #include <exception>
 #include <memory>
@@ -185,13 +187,14 @@ private:
             return true;
         }
         if (name == StandardOutputName) {
-            if (!writeStandardOutput(bytes, &error)) {
-                reportError(QStringLiteral("cannot write the image to standard output: %1").arg(error));
+            if (const int failure = SafeFile::writeStandardOutput(bytes)) {
+                reportError(QStringLiteral("cannot write the image to standard output: %1")
+                                .arg(SafeFile::systemWords(failure)));
                 return false;
             }
             return true;
         }
-        if (!Pictures::writeFileAtomically(name, bytes, &error)) {
+        if (!SafeFile::writeFileAtomically(name, bytes, &error)) {
             reportError(QStringLiteral("cannot write %1'%2': %3").arg(what, name, error));
             return false;
         }
@@ -211,7 +214,7 @@ private:
 
     void reportWriteFailure()
     {
-        const Pictures::OutputSequence::Failure &failure = sequence->failure();
+        const SafeFile::OutputSequence::Failure &failure = sequence->failure();
         reportError(QStringLiteral("cannot write %1'%2': %3")
                         .arg(describe(failure.index), nameOf(failure.index), failure.error));
     }
@@ -225,7 +228,7 @@ private:
     std::optional<Render::GlobeView> textureView;
     std::optional<Pictures::AlphaPlane> coverage;
     // The frames of a sequence, several written at once.
-    std::optional<Pictures::OutputSequence> sequence;
+    std::optional<SafeFile::OutputSequence> sequence;
 };
 
 } // namespace

@@ -4,8 +4,8 @@
 #include "controls/messagebox.h"
 #include "controls/picturebox.h"
 #include "pictures/reading.h"
-#include "pictures/reasons.h"
 #include "pictures/writing.h"
+#include "safefile/reasons.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,12 +28,12 @@ enum class Action { Load, Save };
 // characters escaped so that a name cannot start a line of its own.
 QString shownName(const QString &path)
 {
-    return Pictures::escapeControlCharacters(QDir::toNativeSeparators(path));
+    return SafeFile::escapeControlCharacters(QDir::toNativeSeparators(path));
 }
 
 QString shownReason(const QString &reason)
 {
-    return Pictures::escapeControlCharacters(reason.isEmpty() ? QStringLiteral("unknown error") : reason);
+    return SafeFile::escapeControlCharacters(reason.isEmpty() ? QStringLiteral("unknown error") : reason);
 }
 
 // Writes "glomeron: cannot <action> "<path>": <reason>" to standard error.
@@ -92,7 +92,7 @@ QString trySave(const Controls::PictureBox &picture1, const QString &path)
         // A pipe nobody reads would block the window: refuse it instead
         QString error;
         if (!Pictures::saveImage(picture1.image(), path, Pictures::ImageFormat::Bitmap, &error,
-                                 Pictures::PipeReader::Refuse))
+                                 SafeFile::PipeReader::Refuse))
             return error.isEmpty() ? QStringLiteral("unknown error") : error;
         return QString();
     } catch (const std::exception &fault) {

@@ -4,7 +4,7 @@
 
 #include "pictureformats.h"
 #include "plainbitmap.h"
-#include "pictures/reasons.h"
+#include "safefile/reasons.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -220,12 +220,12 @@ PictureLoad loadPicture(const QString &path)
         fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        return refused(errno == ENOENT ? QStringLiteral("no such file") : reasonFromErrno(errno));
+        return refused(errno == ENOENT ? QStringLiteral("no such file") : SafeFile::reasonFromErrno(errno));
     struct stat status;
     if (::fstat(fd, &status) != 0) {
         const int error = errno;
         ::close(fd);
-        return refused(reasonFromErrno(error));
+        return refused(SafeFile::reasonFromErrno(error));
     }
     if (!S_ISREG(status.st_mode)) {
         ::close(fd);
@@ -253,7 +253,7 @@ PictureLoad loadPicture(const QString &path)
         if (got < 0) {
             const int error = errno;
             ::close(fd);
-            return refused(QStringLiteral("cannot read it: %1").arg(reasonFromErrno(error)));
+            return refused(QStringLiteral("cannot read it: %1").arg(SafeFile::reasonFromErrno(error)));
         }
         if (got == 0)
             break;

@@ -5,7 +5,7 @@
 namespace Pictures {
 
 bool saveImage(const Pixels::Raster &image, const QString &path, ImageFormat format, QString *error,
-               PipeReader pipeReader)
+               SafeFile::PipeReader pipeReader)
 {
     Encoding encoding;
     encoding.format = format;
@@ -15,7 +15,7 @@ bool saveImage(const Pixels::Raster &image, const QString &path, ImageFormat for
         *error = QStringLiteral("cannot encode it: %1").arg(reason);
         return false;
     }
-    return writeFileAtomically(path, bytes, error, pipeReader);
+    return SafeFile::writeFileAtomically(path, bytes, error, pipeReader);
 }
 
 } // namespace Pictures

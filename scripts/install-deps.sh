@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config python3
     qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
+    libwebp-dev libgif-dev
     libbenchmark-dev
     desktop-file-utils appstream groff-base lintian
     "$@"

@@ -3,7 +3,8 @@
 // that fails the write as a full disk does, and a texture cut short. Each
 // failure exits 1 with one line naming the file and the reason, leaves an
 // old file as it was and nothing beside it. Full and read-only file systems
-// and device nodes, which need root, are in tst_renderoutputroot.
+// and device nodes need root: the safe-write library's tests write onto
+// them, and tst_renderoutputroot checks that their failure reaches the user.
 #include "renderprocess.h"
 #include "support/filestate.h"
 #include "support/giffile.h"

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "pictures/encoding.h"
-#include "pictures/outputfile.h"
 #include "pixels/raster.h"
+#include "safefile/safefile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,6 +13,6 @@ namespace Pictures {
 // encodeImage, then writeFileAtomically; a format that cannot be encoded
 // writes nothing.
 bool saveImage(const Pixels::Raster &image, const QString &path, ImageFormat format, QString *error,
-               PipeReader pipeReader = PipeReader::Wait);
+               SafeFile::PipeReader pipeReader = SafeFile::PipeReader::Wait);
 
 } // namespace Pictures

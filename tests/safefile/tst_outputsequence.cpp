@@ -2,13 +2,15 @@
 // every file whole and in place, replaced files keeping their permissions,
 // names taken in order, a failure stopping at its own file with nothing
 // after it named and nothing left behind, devices written in place in their
-// turn, file systems without unnamed files, and (as root, on a tiny tmpfs
-// in a private mount namespace) a disk that fills up part way, where files
-// written side by side must not fail a file that fits alone.
-#include "pictures/outputfiletesting.h"
-#include "pictures/outputsequence.h"
+// turn, file systems without unnamed files, a signal while a file takes its
+// name, and (as root, on a tiny tmpfs in a private mount namespace) a disk
+// that fills up part way, where files written side by side must not fail a
+// file that fits alone.
+#include "safefile/outputsequence.h"
+#include "safefile/testing.h"
 #include "support/filestate.h"
-#include "support/privatemounts.h"
+#include "support/selfchild.h"
+#include "support/tmpfsfolder.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -19,23 +21,25 @@
 #include <QtTest>
 
 #include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 
 #include <sys/stat.h>
 
-using Pictures::Testing::TemporaryKind;
+using SafeFile::Testing::TemporaryKind;
+using SafeFile::Testing::WriteStage;
 Q_DECLARE_METATYPE(TemporaryKind)
 
 namespace {
 
 using FileState::readAll;
 
-// Bytes that differ from file to file and from one position to the next.
-QByteArray contentsOf(int file, qsizetype size = 196662)
+// A bitmap's worth of bytes that differ from file to file and from one
+// position to the next.
+QByteArray contentsOf(int file)
 {
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (qsizetype i = 0; i < size; ++i)
-        bytes[i] = char((i * 7 + file * 13 + i / 251) & 0xFF);
-    return bytes;
+    return FileState::pattern(196662, file);
 }
 
 // Everything in a folder tree, hidden files included, as relative paths.
@@ -75,9 +79,33 @@ void firstWaitsForSeven(int index, bool written)
 class KindSetting
 {
 public:
-    explicit KindSetting(TemporaryKind kind) { Pictures::Testing::setTemporaryKind(kind); }
-    ~KindSetting() { Pictures::Testing::setTemporaryKind(TemporaryKind::Unnamed); }
+    explicit KindSetting(TemporaryKind kind) { SafeFile::Testing::setTemporaryKind(kind); }
+    ~KindSetting() { SafeFile::Testing::setTemporaryKind(TemporaryKind::Unnamed); }
 };
+
+// The child of signalWhileNaming: writes six files into a folder as a
+// sequence and raises a signal as the third is about to take its name.
+// Arguments: folder, signal. Exits 0 if the signal did not end it.
+int signalToRaise = 0;
+int commitsSeen = 0; // only the adding thread commits
+
+void raiseAtThirdCommit(WriteStage stage)
+{
+    if (stage == WriteStage::Committing && ++commitsSeen == 3)
+        ::raise(signalToRaise);
+}
+
+int childSequence(char **argv)
+{
+    const QDir folder(QString::fromLocal8Bit(argv[2]));
+    signalToRaise = std::atoi(argv[3]);
+    SafeFile::Testing::setStageHook(raiseAtThirdCommit);
+    SafeFile::OutputSequence sequence;
+    for (int i = 0; i < 6; ++i)
+        sequence.add(folder.filePath(QStringLiteral("f%1").arg(i)), contentsOf(i));
+    sequence.finish();
+    return 0;
+}
 
 } // namespace
 
@@ -91,6 +119,8 @@ private slots:
     void failureStopsAtItsFile_data();
     void failureStopsAtItsFile();
     void deviceInItsTurn();
+    void signalWhileNaming_data();
+    void signalWhileNaming();
     void fullDiskStopsWhereOneByOneWould();
 };
 
@@ -121,7 +151,7 @@ void TestOutputSequence::everyFileInPlace()
         }
     }
 
-    Pictures::OutputSequence sequence;
+    SafeFile::OutputSequence sequence;
     for (int i = 0; i < 40; ++i)
         QVERIFY2(sequence.add(folder.filePath(expected[i]), contentsOf(i)), qPrintable(sequence.failure().error));
     QVERIFY2(sequence.finish(), qPrintable(sequence.failure().error));
@@ -170,7 +200,7 @@ void TestOutputSequence::failureStopsAtItsFile()
     }
     expected.sort();
 
-    Pictures::OutputSequence sequence;
+    SafeFile::OutputSequence sequence;
     bool going = true;
     for (int i = 0; i < 16 && going; ++i)
         going = sequence.add(pathOf(i), contentsOf(i));
@@ -195,7 +225,7 @@ void TestOutputSequence::deviceInItsTurn()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     QVERIFY(QFile::link(QStringLiteral("/dev/null"), folder.filePath(QStringLiteral("f3"))));
-    Pictures::OutputSequence sequence;
+    SafeFile::OutputSequence sequence;
     for (int i = 0; i < 12; ++i)
         QVERIFY2(sequence.add(folder.filePath(QStringLiteral("f%1").arg(i)), contentsOf(i)),
                  qPrintable(sequence.failure().error));
@@ -208,6 +238,30 @@ void TestOutputSequence::deviceInItsTurn()
     QCOMPARE(everything(folder.path()).size(), 12);
 }
 
+void TestOutputSequence::signalWhileNaming_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGINT") << SIGINT;
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+}
+
+void TestOutputSequence::signalWhileNaming()
+{
+    // A signal that arrives as a file takes its name ends the program only
+    // once it has it: the files before it and it are whole, none after it
+    // is named, and no temporary file is left
+    QFETCH(int, signal);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const SelfChild::End end = SelfChild::run("--child-sequence", {folder.path(), QString::number(signal)});
+    QCOMPARE(end.signalled, true);
+    QCOMPARE(end.code, signal);
+    QCOMPARE(everything(folder.path()), (QStringList{"f0", "f1", "f2"}));
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(readAll(folder.filePath(QStringLiteral("f%1").arg(i))) == contentsOf(i));
+}
+
 void TestOutputSequence::fullDiskStopsWhereOneByOneWould()
 {
     if (!PrivateMounts::available)
@@ -217,24 +271,19 @@ void TestOutputSequence::fullDiskStopsWhereOneByOneWould()
     // first is held back until seven after it are written, which fill the
     // disk: it fails beside them, yet fits alone, as do the next two, and
     // the fourth fails. Without the hold, in whatever order they come
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString mounted = PrivateMounts::mountTmpfs(folder.path(), 3 * 49 * 4096 + 16 * 4096);
-    QVERIFY2(mounted.isEmpty(), qPrintable(mounted));
-    struct Unmount {
-        QString path;
-        ~Unmount() { PrivateMounts::unmount(path); }
-    } unmount{folder.path()};
+    const TmpfsFolder disk(3 * 49 * 4096 + 16 * 4096);
+    QVERIFY2(disk.error.isEmpty(), qPrintable(disk.error));
+    const QDir folder(disk.path());
 
     struct NoHook {
-        ~NoHook() { Pictures::Testing::setSequenceHook(nullptr); }
+        ~NoHook() { SafeFile::Testing::setSequenceHook(nullptr); }
     } noHook;
     for (int round = 0; round < 4; ++round) {
-        for (const QString &name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
+        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden))
             QVERIFY(QFile::remove(folder.filePath(name)));
         writtenAfterFirst = 0;
-        Pictures::Testing::setSequenceHook(round == 0 ? firstWaitsForSeven : nullptr);
-        Pictures::OutputSequence sequence;
+        SafeFile::Testing::setSequenceHook(round == 0 ? firstWaitsForSeven : nullptr);
+        SafeFile::OutputSequence sequence;
         bool going = true;
         for (int i = 0; i < 16 && going; ++i)
             going = sequence.add(folder.filePath(QStringLiteral("f%1").arg(i)), contentsOf(i));
@@ -247,5 +296,12 @@ void TestOutputSequence::fullDiskStopsWhereOneByOneWould()
     }
 }
 
-QTEST_APPLESS_MAIN(TestOutputSequence)
+int main(int argc, char **argv)
+{
+    if (argc > 3 && std::strcmp(argv[1], "--child-sequence") == 0)
+        return childSequence(argv);
+    TestOutputSequence test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_outputsequence.moc"

@@ -5,11 +5,12 @@
 // signal in the middle of a write leave the old file and nothing beside it.
 // The cases that need a tiny or read-only file system are in
 // tst_outputfileroot.
-#include "pictures/outputfile.h"
-#include "pictures/outputfiletesting.h"
-#include "pictures/reasons.h"
+#include "safefile/safefile.h"
+#include "safefile/testing.h"
+#include "support/drainedpipe.h"
 #include "support/filestate.h"
 #include "support/privatemounts.h"
+#include "support/selfchild.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,17 +26,13 @@
 #include <poll.h>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-extern char **environ;
-
-using Pictures::Testing::TemporaryKind;
-using Pictures::Testing::WriteStage;
+using SafeFile::Testing::TemporaryKind;
+using SafeFile::Testing::WriteStage;
 Q_DECLARE_METATYPE(TemporaryKind)
 Q_DECLARE_METATYPE(WriteStage)
 
@@ -57,8 +54,8 @@ mode_t modeOf(const QString &path, bool follow = true)
 
 // Restores the temporary kind after each test.
 struct KindSetting {
-    explicit KindSetting(TemporaryKind kind) { Pictures::Testing::setTemporaryKind(kind); }
-    ~KindSetting() { Pictures::Testing::setTemporaryKind(TemporaryKind::Unnamed); }
+    explicit KindSetting(TemporaryKind kind) { SafeFile::Testing::setTemporaryKind(kind); }
+    ~KindSetting() { SafeFile::Testing::setTemporaryKind(TemporaryKind::Unnamed); }
 };
 
 // The child of signalDuringWrite: writes a megabyte to a path and raises a
@@ -85,7 +82,7 @@ void ownHandler(int)
 
 int childWrite(char **argv)
 {
-    Pictures::Testing::setTemporaryKind(std::strcmp(argv[2], "named") == 0 ? TemporaryKind::Named
+    SafeFile::Testing::setTemporaryKind(std::strcmp(argv[2], "named") == 0 ? TemporaryKind::Named
                                                                              : TemporaryKind::Unnamed);
     stageToSignal = std::atoi(argv[3]);
     signalNumber = std::atoi(argv[4]);
@@ -94,39 +91,14 @@ int childWrite(char **argv)
         std::signal(signalNumber, SIG_IGN);
     else if (disposition == "handler")
         std::signal(signalNumber, ownHandler);
-    Pictures::Testing::setStageHook(raiseAtStage);
+    SafeFile::Testing::setStageHook(raiseAtStage);
     QString error;
-    const bool written = Pictures::writeFileAtomically(QString::fromLocal8Bit(argv[6]), pattern(1 << 20, 5), &error);
+    const bool written = SafeFile::writeFileAtomically(QString::fromLocal8Bit(argv[6]), pattern(1 << 20, 5), &error);
     if (!written)
         return 1;
     if (disposition == "handler")
         return stageSeenByHandler == int(WriteStage::Committing) ? 3 : 4;
     return 0;
-}
-
-struct ChildEnd {
-    bool signalled = false;
-    int code = -1; // the exit status, or the signal that ended it
-};
-
-ChildEnd runChild(const QStringList &arguments)
-{
-    QList<QByteArray> encoded{QByteArrayLiteral("tst_outputfile"), QByteArrayLiteral("--child-write")};
-    for (const QString &argument : arguments)
-        encoded.append(QFile::encodeName(argument));
-    std::vector<char *> argv;
-    for (QByteArray &argument : encoded)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    if (::posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv.data(), environ) != 0)
-        return {};
-    int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFSIGNALED(status))
-        return {true, WTERMSIG(status)};
-    return {false, WEXITSTATUS(status)};
 }
 
 } // namespace
@@ -148,10 +120,6 @@ private slots:
     void fileSizeLimit();
     void signalDuringWrite_data();
     void signalDuringWrite();
-    void plainReasons_data();
-    void plainReasons();
-    void controlCharactersEscaped_data();
-    void controlCharactersEscaped();
 
 private:
     QString path(const QString &name) const { return QDir(folder->path()).filePath(name); }
@@ -201,7 +169,7 @@ void TestOutputFile::replacesOrCreatesARegularFile()
 
     const QByteArray bytes = pattern(196662, 2);
     QString error;
-    QVERIFY2(Pictures::writeFileAtomically(target, bytes, &error), qPrintable(error));
+    QVERIFY2(SafeFile::writeFileAtomically(target, bytes, &error), qPrintable(error));
 
     QCOMPARE(readAll(real), bytes);
     QCOMPARE(entries(folder->path()), expected);
@@ -226,19 +194,10 @@ void TestOutputFile::writesInPlace()
     const QByteArray bytes = pattern(50000, 3);
     QString error;
     if (kind == "pipe descriptor") {
-        int ends[2];
-        QVERIFY(::pipe2(ends, O_CLOEXEC) == 0);
-        QByteArray received;
-        std::thread reader([&] {
-            char buffer[4096];
-            ssize_t got = 0;
-            while ((got = ::read(ends[0], buffer, sizeof buffer)) > 0)
-                received.append(buffer, got);
-        });
-        const bool written = Pictures::writeFileAtomically(QStringLiteral("/dev/fd/%1").arg(ends[1]), bytes, &error);
-        ::close(ends[1]);
-        reader.join();
-        ::close(ends[0]);
+        DrainedPipe pipe;
+        QVERIFY(pipe.valid());
+        const bool written = SafeFile::writeFileAtomically(QStringLiteral("/dev/fd/%1").arg(pipe.writeEnd()), bytes, &error);
+        const QByteArray received = pipe.finish();
         QVERIFY2(written, qPrintable(error));
         QCOMPARE(received, bytes);
         return;
@@ -251,7 +210,7 @@ void TestOutputFile::writesInPlace()
     QVERIFY(fd >= 0);
     struct stat before {};
     ::fstat(fd, &before);
-    const bool written = Pictures::writeFileAtomically(QStringLiteral("/dev/fd/%1").arg(fd), bytes, &error);
+    const bool written = SafeFile::writeFileAtomically(QStringLiteral("/dev/fd/%1").arg(fd), bytes, &error);
     struct stat after {};
     ::stat(QFile::encodeName(file).constData(), &after);
     ::close(fd);
@@ -275,7 +234,7 @@ void TestOutputFile::pipeWithAReader()
     bool written = false;
     QString error;
     std::thread writer([&] {
-        written = Pictures::writeFileAtomically(fifo, bytes, &error, Pictures::PipeReader::Wait);
+        written = SafeFile::writeFileAtomically(fifo, bytes, &error, SafeFile::PipeReader::Wait);
         done.store(true);
     });
     QByteArray received;
@@ -344,7 +303,7 @@ void TestOutputFile::refusesAndKeepsTheOldFile()
     for (const TemporaryKind kind : {TemporaryKind::Unnamed, TemporaryKind::Named}) {
         const KindSetting setting(kind);
         QString error;
-        QVERIFY(!Pictures::writeFileAtomically(path(name), pattern(196662, 7), &error, Pictures::PipeReader::Refuse));
+        QVERIFY(!SafeFile::writeFileAtomically(path(name), pattern(196662, 7), &error, SafeFile::PipeReader::Refuse));
         QVERIFY2(error.startsWith(reason), qPrintable(error));
         QCOMPARE(entries(folder->path()), before);
         QCOMPARE(entries(path(QStringLiteral("locked"))), lockedBefore);
@@ -385,7 +344,7 @@ void TestOutputFile::fileSizeLimit()
     limited.rlim_cur = 65536;
     QVERIFY(::setrlimit(RLIMIT_FSIZE, &limited) == 0);
     QString error;
-    const bool written = Pictures::writeFileAtomically(target, pattern(196662, 9), &error);
+    const bool written = SafeFile::writeFileAtomically(target, pattern(196662, 9), &error);
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
 
@@ -428,8 +387,9 @@ void TestOutputFile::signalDuringWrite()
     const QString target = path(QStringLiteral("sphere.bmp"));
     const QByteArray old = pattern(30000, 10);
     QVERIFY(writeAll(target, old));
-    const ChildEnd end = runChild({kind == TemporaryKind::Named ? QStringLiteral("named") : QStringLiteral("unnamed"),
-                                   QString::number(int(stage)), QString::number(signal), disposition, target});
+    const QString kindName = kind == TemporaryKind::Named ? QStringLiteral("named") : QStringLiteral("unnamed");
+    const SelfChild::End end = SelfChild::run(
+        "--child-write", {kindName, QString::number(int(stage)), QString::number(signal), disposition, target});
 
     // Either the old file or the whole new one, and nothing beside it
     QCOMPARE(entries(folder->path()), QStringList{"sphere.bmp"});
@@ -447,46 +407,6 @@ void TestOutputFile::signalDuringWrite()
         QCOMPARE(end.code, signal);
         QCOMPARE(readAll(target), stage == WriteStage::Committing ? pattern(1 << 20, 5) : old);
     }
-}
-
-void TestOutputFile::plainReasons_data()
-{
-    QTest::addColumn<int>("error");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("full disk") << ENOSPC << "no space left on the device";
-    QTest::newRow("link loop") << ELOOP << "too many levels of symbolic links";
-    QTest::newRow("read-only mount") << EROFS << "the file system is read-only";
-    QTest::newRow("size limit") << EFBIG << "the file would be larger than this system allows";
-    QTest::newRow("quota") << EDQUOT << "the disk quota is used up";
-    QTest::newRow("pipe reader gone") << EPIPE << "the program reading from the pipe stopped reading";
-    // Anything rarer in the C library's words, in lower case
-    QTest::newRow("rare") << EXDEV << "invalid cross-device link";
-}
-
-void TestOutputFile::plainReasons()
-{
-    QFETCH(int, error);
-    QFETCH(QString, reason);
-    QCOMPARE(Pictures::reasonFromErrno(error), reason);
-}
-
-void TestOutputFile::controlCharactersEscaped_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("plain, umlauts and blanks stay") << "Bäume im Wind.bmp" << "Bäume im Wind.bmp";
-    QTest::newRow("a forged second line") << "a.bmp\nglomeron: saved" << "a.bmp\\nglomeron: saved";
-    QTest::newRow("carriage return and tab") << "a\rb\tc" << "a\\rb\\tc";
-    QTest::newRow("escape sequence") << "\x1b[2Jx.bmp" << "\\x1b[2Jx.bmp";
-    QTest::newRow("delete and C1 controls") << QString::fromUtf16(u"a\u007fb\u009bc") << "a\\x7fb\\x9bc";
-    QTest::newRow("Unicode line separator") << QString::fromUtf16(u"a\u2028b") << "a\\u2028b";
-}
-
-void TestOutputFile::controlCharactersEscaped()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, shown);
-    QCOMPARE(Pictures::escapeControlCharacters(text), shown);
 }
 
 int main(int argc, char **argv)

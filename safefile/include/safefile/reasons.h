@@ -4,15 +4,21 @@
 
 #include <QString>
 
-namespace Pictures {
+namespace SafeFile {
 
 // What a system error number means, in plain words that fit after a colon:
-// "no space left on the device", "too many levels of symbolic links".
+// "no space left on the device", "too many levels of symbolic links";
+// anything rarer in the C library's words (systemWords).
 QString reasonFromErrno(int error);
+
+// The C library's own words for an error number, starting in lower case:
+// "no space left on device". glomeron-render says these for standard
+// output.
+QString systemWords(int error);
 
 // `text` with every control character (and the Unicode line and paragraph
 // separators) shown as an escape such as \n, \t or \x1b, so that a file name
 // can never start a second line of a message or move the cursor.
 QString escapeControlCharacters(const QString &text);
 
-} // namespace Pictures
+} // namespace SafeFile

@@ -1,7 +1,9 @@
 // Writing a sequence of files with several of them under way at once.
-#include "pictures/outputsequence.h"
+#include "safefile/outputsequence.h"
 
-#include "outputstages.h"
+#include "destination.h"
+#include "hooks.h"
+#include "replace.h"
 
 #include <QList>
 
@@ -17,7 +19,7 @@
 
 #include <pthread.h>
 
-namespace Pictures {
+namespace SafeFile {
 
 namespace {
 
@@ -42,7 +44,7 @@ public:
         for (std::thread &thread : threads)
             thread.join();
         for (const std::shared_ptr<File> &file : inOrder)
-            Output::discardPrepared(file->prepared);
+            discard(file->prepared.file);
     }
 
     bool add(const QString &path, const QByteArray &bytes)
@@ -60,8 +62,8 @@ public:
         // which looks its name up itself
         startThreads();
         if (!alone)
-            file->destination = Output::destinationOf(path);
-        if (alone || file->destination.way != Output::Destination::Way::Replace) {
+            file->destination = destinationOf(path);
+        if (alone || file->destination.way != Destination::Way::Replace) {
             while (!inOrder.empty())
                 nameFirst();
             if (!failed())
@@ -86,7 +88,7 @@ public:
     {
         while (!inOrder.empty())
             nameFirst();
-        Output::flushFolders(named);
+        flushFolders(named);
         named.clear();
         return !failed();
     }
@@ -97,9 +99,9 @@ private:
     struct File {
         int index = 0;
         QString path;
-        Output::Destination destination;
+        Destination destination;
         QByteArray bytes;
-        Output::PreparedFile prepared;
+        PreparedFile prepared;
         bool ready = false; // prepared, or failed to be
     };
 
@@ -128,7 +130,7 @@ private:
         }
         inOrder.pop_front();
         if (failed()) {
-            Output::discardPrepared(file->prepared);
+            discard(file->prepared.file);
             return;
         }
 
@@ -139,12 +141,12 @@ private:
         // one first
         if (alone || !file->prepared.error.isEmpty() || file->prepared.unnamedUnsupported) {
             dropFilesUnderWay();
-            Output::discardPrepared(file->prepared);
+            discard(file->prepared.file);
             writeAlone(*file);
             return;
         }
         QString error;
-        if (!Output::commitPrepared(file->prepared, file->destination, &error))
+        if (!commit(file->prepared.file, file->destination.target, file->destination.exists, &error))
             fail(file->index, error);
         else
             named.append(file->destination.target);
@@ -177,7 +179,7 @@ private:
             });
         }
         for (const std::shared_ptr<File> &file : inOrder)
-            Output::discardPrepared(file->prepared);
+            discard(file->prepared.file);
     }
 
     // The threads take no signal: the ending signals reach the calling
@@ -213,10 +215,10 @@ private:
                 file = waiting.front();
                 waiting.pop_front();
             }
-            const Testing::SequenceHook hook = Testing::sequenceHook.load();
+            const Testing::SequenceHook hook = Hooks::sequenceHook();
             if (hook)
                 hook(file->index, false);
-            Output::PreparedFile prepared = Output::prepareUnnamed(file->destination, file->bytes);
+            PreparedFile prepared = prepareUnnamed(file->destination.target, file->destination.existing(), file->bytes);
             if (hook)
                 hook(file->index, true);
             {
@@ -265,4 +267,4 @@ const OutputSequence::Failure &OutputSequence::failure() const
     return writer->firstFailure();
 }
 
-} // namespace Pictures
+} // namespace SafeFile

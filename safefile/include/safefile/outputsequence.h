@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace Pictures {
+namespace SafeFile {
 
 // Each file is written as writeFileAtomically writes one: complete and
 // flushed to the disk before it takes its name, its old contents kept and
@@ -51,4 +51,4 @@ private:
     std::unique_ptr<Writer> writer;
 };
 
-} // namespace Pictures
+} // namespace SafeFile

@@ -1,10 +1,10 @@
 // System errors in plain words, and file names made safe to print.
-#include "pictures/reasons.h"
+#include "safefile/reasons.h"
 
 #include <cerrno>
 #include <cstring>
 
-namespace Pictures {
+namespace SafeFile {
 
 QString reasonFromErrno(int error)
 {
@@ -58,7 +58,11 @@ QString reasonFromErrno(int error)
     default:
         break;
     }
-    // Anything rarer in the C library's words, starting in lower case
+    return systemWords(error);
+}
+
+QString systemWords(int error)
+{
     QString text = QString::fromLocal8Bit(std::strerror(error));
     if (!text.isEmpty())
         text[0] = text[0].toLower();
@@ -95,4 +99,4 @@ QString escapeControlCharacters(const QString &text)
     return shown;
 }
 
-} // namespace Pictures
+} // namespace SafeFile

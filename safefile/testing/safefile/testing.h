@@ -1,10 +1,11 @@
 // Seams for the tests of writeFileAtomically and OutputSequence: they reach
 // paths that the file system under a test would not take by itself, points
 // in the middle of a write where a test sends a signal, and an order of
-// writing that threads do not take by themselves.
+// writing that threads do not take by themselves. Only the tests include
+// this (through the safefile_testing target); the programs never set them.
 #pragma once
 
-namespace Pictures::Testing {
+namespace SafeFile::Testing {
 
 // Where the data goes before the rename. Unnamed uses an O_TMPFILE file
 // where the file system has them (ext4, tmpfs) and falls back to Named
@@ -13,7 +14,9 @@ namespace Pictures::Testing {
 enum class TemporaryKind { Unnamed, Named };
 void setTemporaryKind(TemporaryKind kind);
 
-// Points in a write of a regular file at which a hook runs.
+// Points in a write of a regular file at which a hook runs. In a sequence
+// the first two come on the thread that writes the file, the last on the
+// thread that added it.
 enum class WriteStage {
     Writing,   // half of the bytes are written to the temporary file
     Flushed,   // all of them are written and flushed, before the commit
@@ -28,4 +31,4 @@ void setStageHook(StageHook hook);
 using SequenceHook = void (*)(int index, bool written);
 void setSequenceHook(SequenceHook hook);
 
-} // namespace Pictures::Testing
+} // namespace SafeFile::Testing

@@ -1,0 +1,49 @@
+// Writing in place: devices, named pipes and open descriptors.
+#include "inplace.h"
+
+#include "safefile/reasons.h"
+#include "writeloop.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace SafeFile {
+
+bool writeInPlace(const QByteArray &name, const QByteArray &bytes, InPlaceNode node, PipeReader pipeReader,
+                  QString *error)
+{
+    // A pipe that must not wait for its reader opens without blocking, which
+    // fails at once when there is none
+    int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
+    if (node.regular)
+        flags |= O_TRUNC;
+    if (node.pipe && pipeReader == PipeReader::Refuse)
+        flags |= O_NONBLOCK;
+    int fd = -1;
+    do
+        fd = ::open(name.constData(), flags);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        *error = node.pipe && errno == ENXIO ? QStringLiteral("no program is reading from the pipe")
+                                             : reasonFromErrno(errno);
+        return false;
+    }
+    if (flags & O_NONBLOCK)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+
+    // Every write checked; a regular file flushed too, where it can be
+    int result = writeAllToPipe(fd, bytes);
+    if (result == 0 && node.regular && ::fsync(fd) != 0 && errno != EINVAL)
+        result = errno;
+    if (::close(fd) != 0 && result == 0 && errno != EINTR)
+        result = errno;
+    if (result != 0) {
+        *error = reasonFromErrno(result);
+        return false;
+    }
+    return true;
+}
+
+} // namespace SafeFile
