@@ -102,5 +102,4 @@ private:
     std::shared_ptr<const GammaSteps> steps;
 };
 
-
 } // namespace Render
