@@ -2,6 +2,7 @@
 #include "cli/commandline.h"
 
 #include "cli/optionvalues.h"
+#include "render/sliders.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -25,12 +26,20 @@ struct SliderOption {
     bool needsWorldMap;
 };
 
+// The window's sliders take their ranges from its table; the view of a world
+// map is the command line's own.
+constexpr SliderOption windowSlider(const char *name, int decimals, const Render::Slider &slider,
+                                    const QString *allowed, Varied varied)
+{
+    return {name, decimals, slider.minimum, slider.maximum, allowed, varied, false};
+}
+
 const std::array<SliderOption, 7> SliderOptions = {{
-    {"power", 2, 0, 1000, &PowerAllowed, Varied::Power, false},
-    {"gamma", 2, 1, 500, &GammaAllowed, Varied::Gamma, false},
-    {"phong", 2, 0, 5000, &PhongAllowed, Varied::Phong, false},
-    {"latitude", 0, -180, 180, &DegreesAllowed, Varied::Latitude, false},
-    {"longitude", 0, -180, 180, &DegreesAllowed, Varied::Longitude, false},
+    windowSlider("power", 2, Render::Sliders::Power, &PowerAllowed, Varied::Power),
+    windowSlider("gamma", 2, Render::Sliders::Gamma, &GammaAllowed, Varied::Gamma),
+    windowSlider("phong", 2, Render::Sliders::Phong, &PhongAllowed, Varied::Phong),
+    windowSlider("latitude", 0, Render::Sliders::Latitude, &LatitudeAllowed, Varied::Latitude),
+    windowSlider("longitude", 0, Render::Sliders::Longitude, &LongitudeAllowed, Varied::Longitude),
     {"view-longitude", 0, -180, 180, &ViewLongitudeAllowed, Varied::ViewLongitude, true},
     {"view-latitude", 0, -90, 90, &ViewLatitudeAllowed, Varied::ViewLatitude, true},
 }};

@@ -1,6 +1,7 @@
 // The values of an image, of a frame, and the options that reproduce them.
 #include "cli/imagevalues.h"
 
+#include "cli/optionvalues.h"
 #include "cli/rounding.h"
 #include "render/sliderscale.h"
 
@@ -12,12 +13,6 @@
 namespace Cli {
 
 namespace {
-
-// Hundredths as the text an option takes: 150 -> "1.50".
-QString hundredthsText(int value)
-{
-    return QStringLiteral("%1.%2").arg(value / 100).arg(value % 100, 2, 10, QLatin1Char('0'));
-}
 
 // The shortest decimal that reads back as this lens factor.
 QString lensText(std::int16_t focalLength)
@@ -95,19 +90,6 @@ ImageValues frameValues(const ImageValues &base, const QList<Variation> &variati
         positionOf(values, variation.what) = static_cast<std::int16_t>(dividedRounded(numerator, last));
     }
     return values;
-}
-
-Render::Settings settingsFor(const ImageValues &values)
-{
-    Render::Settings settings;
-    settings.lightColor = values.lightColor;
-    settings.gammaValue = values.gamma;
-    settings.intensityValue = values.power;
-    settings.phongValue = values.phong;
-    settings.lightpos = Render::lightposFor(values.latitude, values.longitude);
-    if (values.lens)
-        settings.lensfactor = Render::lensFactorFor(values.focalLength);
-    return settings;
 }
 
 QStringList imageOptions(const TextureSource &source, const ImageValues &values, bool transparent)

@@ -11,10 +11,27 @@
 
 namespace Cli {
 
-const QString PowerAllowed = QStringLiteral("0.00 to 10.00 in steps of 0.01");
-const QString GammaAllowed = QStringLiteral("0.01 to 5.00 in steps of 0.01");
-const QString PhongAllowed = QStringLiteral("0.00 to 50.00 in steps of 0.01");
-const QString DegreesAllowed = QStringLiteral("whole degrees from -180 to 180");
+namespace {
+
+// What a slider in hundredths allows: "0.00 to 10.00 in steps of 0.01".
+QString hundredthsAllowed(const Render::Slider &slider)
+{
+    return QStringLiteral("%1 to %2 in steps of 0.01").arg(hundredthsText(slider.minimum), hundredthsText(slider.maximum));
+}
+
+// What a slider in whole degrees allows: "whole degrees from -180 to 180".
+QString degreesAllowed(const Render::Slider &slider)
+{
+    return QStringLiteral("whole degrees from %1 to %2").arg(slider.minimum).arg(slider.maximum);
+}
+
+} // namespace
+
+const QString PowerAllowed = hundredthsAllowed(Render::Sliders::Power);
+const QString GammaAllowed = hundredthsAllowed(Render::Sliders::Gamma);
+const QString PhongAllowed = hundredthsAllowed(Render::Sliders::Phong);
+const QString LatitudeAllowed = degreesAllowed(Render::Sliders::Latitude);
+const QString LongitudeAllowed = degreesAllowed(Render::Sliders::Longitude);
 const QString ViewLongitudeAllowed = QStringLiteral("whole degrees from -180 to 180");
 const QString ViewLatitudeAllowed = QStringLiteral("whole degrees from -90 to 90");
 const QString ColorAllowed = QStringLiteral("six hexadecimal digits RRGGBB, red first, e.g. FF8000");
@@ -115,12 +132,17 @@ std::optional<std::int16_t> parseLens(const QString &text, Refusal *refusal)
         refusal->reason = QStringLiteral("not a number");
         return std::nullopt;
     }
-    for (std::int16_t v = Render::FocalLengthMinimum; v <= Render::FocalLengthMaximum; ++v) {
+    for (std::int16_t v = Render::Sliders::FocalLength.minimum; v <= Render::Sliders::FocalLength.maximum; ++v) {
         if (Render::lensFactorFor(v) == value)
             return v;
     }
     refusal->reason = QStringLiteral("not one of the lens factors");
     return std::nullopt;
+}
+
+QString hundredthsText(int position)
+{
+    return QStringLiteral("%1.%2").arg(position / 100).arg(position % 100, 2, 10, QLatin1Char('0'));
 }
 
 QString refusalMessage(const QString &option, const QString &value, const Refusal &refusal,

@@ -5,7 +5,7 @@
 #include "pictures/encoding.h"
 #include "pictures/reading.h"
 #include "pictures/texture.h"
-#include "render/geometrycache.h"
+#include "render/context.h"
 #include "render/headlesshost.h"
 #include "safefile/outputsequence.h"
 #include "safefile/reasons.h"
@@ -26,7 +26,7 @@ constexpr int ExitFailure = 1;
 // Which pixels' rays meet the sphere: opaque there, transparent elsewhere.
 // The projection is the one the pass just used, so each pixel's ray is the
 // one it cast.
-Pictures::AlphaPlane coverageOf(const ImageValues &values)
+Pictures::AlphaPlane coverageOf(const ImageValues &values, Render::Context &context)
 {
     Render::Projection projection;
     projection.lens = values.lens;
@@ -38,11 +38,11 @@ Pictures::AlphaPlane coverageOf(const ImageValues &values)
     const auto setAlpha = [&alpha](int x, int y, bool hit) {
         alpha[std::size_t(y * Pixels::ImageSize + x)] = hit ? 255 : 0;
     };
-    if (Render::projectionFromControls(projection)) {
+    if (context.lenses().fromControls(projection)) {
         // The columns the pass traced (kept for a sequence, traced once more
         // by the fast path for a single image) say which rays missed
         for (int x = 0; x < Pixels::ImageSize; ++x) {
-            const Render::PixelGeometry *column = Render::cachedColumn(projection, x);
+            const Render::PixelGeometry *column = context.geometry().column(projection, x);
             for (int y = 0; y < Pixels::ImageSize; ++y)
                 setAlpha(x, y, column[y].texel != Render::MissedTexel);
         }
@@ -71,7 +71,7 @@ public:
     int run()
     {
         // Only the frames of a sequence draw a projection again
-        Render::keepTracedGeometry(commandLine.frames > 0);
+        context.keepTracedGeometry(commandLine.frames > 0);
         if (!loadTexture())
             return ExitFailure;
         if (commandLine.frames > 0)
@@ -141,9 +141,9 @@ private:
                     return false;
             }
 
-            Render::renderPass(settingsFor(values), *host);
+            Render::renderPass(settingsFor(values), *host, context);
             if (commandLine.transparent && !coverage)
-                coverage = coverageOf(values);
+                coverage = coverageOf(values, context);
         } catch (const std::exception &fault) {
             if (!sequenceWritten())
                 return false;
@@ -224,6 +224,8 @@ private:
     const CommandLine &commandLine;
     const ErrorSink &reportError;
     std::unique_ptr<Render::HeadlessHost> host = std::make_unique<Render::HeadlessHost>();
+    // What the passes of the frames keep between them.
+    Render::Context context;
     std::optional<WorldMap> worldMap;
     std::optional<Render::GlobeView> textureView;
     std::optional<Pictures::AlphaPlane> coverage;

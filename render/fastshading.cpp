@@ -2,6 +2,7 @@
 #include "render/fastshading.h"
 
 #include "render/colourbytes.h"
+#include "render/sliders.h"
 
 #include <bit>
 #include <cmath>
@@ -13,24 +14,18 @@ namespace {
 
 using Pixels::ImageSize;
 
-// The gamma slider's range: the steps are checked for each of its
-// positions.
-constexpr std::int16_t GammaMinimum = 1;
-constexpr std::int16_t GammaMaximum = 500;
-
 } // namespace
 
-std::shared_ptr<const GammaSteps> gammaStepsFor(std::int16_t gammaValue, float exponent)
+std::shared_ptr<const GammaSteps> GammaStepsCache::stepsFor(std::int16_t gammaValue, float exponent)
 {
-    if (gammaValue < GammaMinimum || gammaValue > GammaMaximum)
+    if (!Sliders::Gamma.holds(gammaValue))
         return nullptr;
-    static std::shared_ptr<const GammaSteps> last;
     if (!last || std::bit_cast<std::uint32_t>(last->exponent()) != std::bit_cast<std::uint32_t>(exponent))
         last = std::make_shared<const GammaSteps>(exponent);
     return last;
 }
 
-FastShading::FastShading(const PassParameters &parameters)
+FastShading::FastShading(const PassParameters &parameters, GammaStepsCache &gammaSteps)
     : lightX(parameters.lightDir.x)
     , lightY(parameters.lightDir.y)
     , lightZ(parameters.lightDir.z)
@@ -51,7 +46,7 @@ FastShading::FastShading(const PassParameters &parameters)
     if (gammaExponent == 1.0f) {
         gammaWay = GammaWay::Identity;
     } else {
-        steps = gammaStepsFor(parameters.gammaValue, gammaExponent);
+        steps = gammaSteps.stepsFor(parameters.gammaValue, gammaExponent);
         if (steps && steps->usable())
             gammaWay = GammaWay::Steps;
     }

@@ -2,18 +2,12 @@
 #include "render/geometrycache.h"
 
 #include <bit>
-#include <cstdint>
-#include <memory>
 
 namespace Render {
 
 namespace {
 
 using Pixels::ImageSize;
-
-// Enough for the orthographic view, the lens view and a switch between
-// them in both directions; 1 MB of traced columns each.
-constexpr std::size_t KeptProjections = 4;
 
 // Whether two projections cast the same rays: the same mode, and in the
 // lens view the same lens factor and zoom, bit for bit.
@@ -27,7 +21,9 @@ bool sameRays(const Projection &a, const Projection &b)
         && std::bit_cast<std::uint32_t>(a.zoom) == std::bit_cast<std::uint32_t>(b.zoom);
 }
 
-struct Entry {
+} // namespace
+
+struct GeometryCache::Entry {
     explicit Entry(const Projection &projection) : view(projection) {}
 
     SphereView view;
@@ -39,112 +35,83 @@ struct Entry {
     std::uint64_t lastUse = 0;
 };
 
-class GeometryCache
+GeometryCache::GeometryCache() = default;
+
+GeometryCache::~GeometryCache() = default;
+
+const PixelGeometry *GeometryCache::column(const Projection &projection, int x)
 {
-public:
-    const PixelGeometry *column(const Projection &projection, int x)
-    {
-        Entry &entry = entryFor(projection);
-        entry.lastUse = ++useCount;
-        if (!kept) {
-            entry.view.traceColumn(x, scratch.data());
-            return scratch.data();
-        }
-        if (!entry.pixels)
-            entry.pixels = std::make_unique_for_overwrite<PixelGeometry[]>(std::size_t(ImageSize) * ImageSize);
-        PixelGeometry *pixels = entry.pixels.get() + std::size_t(x) * ImageSize;
-        if (!entry.traced[std::size_t(x)]) {
-            entry.view.traceColumn(x, pixels);
-            entry.traced[std::size_t(x)] = true;
-        }
-        return pixels;
+    Entry &entry = entryFor(projection);
+    entry.lastUse = ++useCount;
+    if (!kept) {
+        entry.view.traceColumn(x, scratch.data());
+        ++traceCount;
+        return scratch.data();
     }
-
-    void keep(bool keepColumns)
-    {
-        kept = keepColumns;
-        if (!kept) {
-            forget();
-            for (const std::unique_ptr<Entry> &entry : entries) {
-                if (entry)
-                    entry->pixels.reset();
-            }
-        }
+    if (!entry.pixels)
+        entry.pixels = std::make_unique_for_overwrite<PixelGeometry[]>(std::size_t(ImageSize) * ImageSize);
+    PixelGeometry *pixels = entry.pixels.get() + std::size_t(x) * ImageSize;
+    if (!entry.traced[std::size_t(x)]) {
+        entry.view.traceColumn(x, pixels);
+        entry.traced[std::size_t(x)] = true;
+        ++traceCount;
     }
+    return pixels;
+}
 
-    void forget()
-    {
+void GeometryCache::keep(bool keepColumns)
+{
+    kept = keepColumns;
+    if (!kept) {
+        forget();
         for (const std::unique_ptr<Entry> &entry : entries) {
             if (entry)
-                entry->valid = false;
+                entry->pixels.reset();
         }
-        latest = nullptr;
     }
+}
 
-private:
-    Entry &entryFor(const Projection &projection)
-    {
-        // Mostly the projection of the column before
-        if (latest && sameRays(latest->view.projection(), projection))
-            return *latest;
-        for (const std::unique_ptr<Entry> &entry : entries) {
-            if (entry && entry->valid && sameRays(entry->view.projection(), projection)) {
-                latest = entry.get();
-                return *latest;
-            }
-        }
+void GeometryCache::forget()
+{
+    for (const std::unique_ptr<Entry> &entry : entries) {
+        if (entry)
+            entry->valid = false;
+    }
+    latest = nullptr;
+}
 
-        // A new projection takes a free slot, else a forgotten one, else
-        // the one used longest ago
-        std::unique_ptr<Entry> *slot = nullptr;
-        for (std::unique_ptr<Entry> &entry : entries) {
-            if (!entry) {
-                slot = &entry;
-                break;
-            }
-            if (!slot || ((*slot)->valid && (!entry->valid || entry->lastUse < (*slot)->lastUse)))
-                slot = &entry;
-        }
-        if (!*slot) {
-            *slot = std::make_unique<Entry>(projection);
-        } else {
-            (*slot)->view = SphereView(projection);
-            (*slot)->traced.fill(false);
-            (*slot)->valid = true;
-        }
-        latest = slot->get();
+GeometryCache::Entry &GeometryCache::entryFor(const Projection &projection)
+{
+    // Mostly the projection of the column before
+    if (latest && sameRays(latest->view.projection(), projection))
         return *latest;
+    for (const std::unique_ptr<Entry> &entry : entries) {
+        if (entry && entry->valid && sameRays(entry->view.projection(), projection)) {
+            latest = entry.get();
+            return *latest;
+        }
     }
 
-    std::array<std::unique_ptr<Entry>, KeptProjections> entries;
-    Entry *latest = nullptr;
-    std::uint64_t useCount = 0;
-    bool kept = true;
-    // The one column a pass that keeps nothing traces into.
-    std::array<PixelGeometry, ImageSize> scratch;
-};
-
-GeometryCache &passCache()
-{
-    static GeometryCache cache;
-    return cache;
-}
-
-} // namespace
-
-const PixelGeometry *cachedColumn(const Projection &projection, int x)
-{
-    return passCache().column(projection, x);
-}
-
-void forgetCachedGeometry()
-{
-    passCache().forget();
-}
-
-void keepTracedGeometry(bool keep)
-{
-    passCache().keep(keep);
+    // A new projection takes a free slot, else a forgotten one, else the
+    // one used longest ago
+    std::unique_ptr<Entry> *slot = nullptr;
+    for (std::unique_ptr<Entry> &entry : entries) {
+        if (!entry) {
+            slot = &entry;
+            break;
+        }
+        if (!slot || ((*slot)->valid && (!entry->valid || entry->lastUse < (*slot)->lastUse)))
+            slot = &entry;
+    }
+    if (!*slot) {
+        *slot = std::make_unique<Entry>(projection);
+    } else {
+        (*slot)->view = SphereView(projection);
+        (*slot)->traced.fill(false);
+        (*slot)->valid = true;
+    }
+    latest = slot->get();
+    return *latest;
 }
 
 } // namespace Render

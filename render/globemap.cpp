@@ -1,6 +1,8 @@
 // The pass's texture lookup read backwards, and the map pixels around a place.
 #include "render/globemap.h"
 
+#include "render/programpi.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -9,9 +11,6 @@ namespace Render {
 
 namespace {
 
-// The pass's own value of pi in its lookup; the view's turn is geography and
-// uses the true one.
-constexpr double LookupPi = 3.1415;
 constexpr double HalfTexture = 127.5;
 
 double radians(double degrees)
@@ -34,9 +33,11 @@ double degrees(double radians)
 
 SpherePoint texelNormal(int column, int row)
 {
-    // Undo u = (2 asin(x) / 3.1415 + 1) * 127.5 and v = (y + 1) * 127.5
+    // Undo u = (2 asin(x) / ProgramPi + 1) * 127.5 and v = (y + 1) * 127.5,
+    // with the program's own pi as the lookup has it (the view's turn is
+    // geography, and takes the true one)
     SpherePoint normal;
-    normal.x = std::sin((double(column) / HalfTexture - 1.0) * LookupPi / 2.0);
+    normal.x = std::sin((double(column) / HalfTexture - 1.0) * ProgramPi / 2.0);
     normal.y = double(row) / HalfTexture - 1.0;
 
     // Take the front of the sphere; beyond the disc, its nearest rim point

@@ -1,12 +1,12 @@
 // The render pass and its lens calibration. A pass takes the shortcuts of
-// spheregeometry.h, geometrycache.h and fastshading.h column by column
-// where they are known to hold, and the kernel's way everywhere else.
+// spheregeometry.h, geometrycache.h and fastshading.h, with what its
+// context keeps, column by column where they are known to hold, and the
+// kernel's way everywhere else.
 #include "render/renderpass.h"
 
-#include "render/fastshading.h"
-#include "render/geometrycache.h"
+#include "render/context.h"
 #include "render/passparameters.h"
-#include "render/spheregeometry.h"
+#include "render/sliderscale.h"
 
 #include <cmath>
 #include <optional>
@@ -33,12 +33,6 @@ public:
 private:
     Host &host;
 };
-
-// A slider position made a float32, divided by 100 in double.
-double hundredths(std::int16_t value)
-{
-    return double(static_cast<float>(value)) / 100.0;
-}
 
 // base^exponent in double, rounded to float32. An exponent of exactly 1 is
 // the identity, so the pow call is skipped there without changing a bit.
@@ -145,9 +139,9 @@ void kernelColumn(const PassParameters &pass, const Projection &projection, floa
     }
 }
 
-enum class Route { Shortcuts, Kernel };
-
-PassResult runPass(const Settings &settings, Host &host, Route route)
+// A pass with the shortcuts of the context, or through the kernel alone
+// without one.
+PassResult runPass(const Settings &settings, Host &host, Context *context)
 {
     // Make entry 0 the unit sphere about (0, 0, 1); x and y of the centre
     // keep the table's initial 0
@@ -175,8 +169,8 @@ PassResult runPass(const Settings &settings, Host &host, Route route)
 
     // The shading's tables, once for the pass
     std::optional<FastShading> shading;
-    if (route == Route::Shortcuts)
-        shading.emplace(pass);
+    if (context)
+        shading.emplace(pass, context->gammaSteps());
 
     int column = 0;
     for (float x = 0.0f; x <= 255.0f; x = x + 1.0f, ++column) {
@@ -187,8 +181,8 @@ PassResult runPass(const Settings &settings, Host &host, Route route)
 
         // The shortcuts hold for the pass's own sphere and the projections
         // the controls can set; anything else goes through the kernel
-        if (shading && sceneIsPassSphere() && projectionFromControls(projection))
-            shading->shadeColumn(cachedColumn(projection, column), texture, image, column);
+        if (shading && sceneIsPassSphere() && context->lenses().fromControls(projection))
+            shading->shadeColumn(context->geometry().column(projection, column), texture, image, column);
         else
             kernelColumn(pass, projection, x, texture, image);
 
@@ -201,14 +195,14 @@ PassResult runPass(const Settings &settings, Host &host, Route route)
 
 } // namespace
 
-PassResult renderPass(const Settings &settings, Host &host)
+PassResult renderPass(const Settings &settings, Host &host, Context &context)
 {
-    return runPass(settings, host, Route::Shortcuts);
+    return runPass(settings, host, &context);
 }
 
 PassResult renderPassThroughKernel(const Settings &settings, Host &host)
 {
-    return runPass(settings, host, Route::Kernel);
+    return runPass(settings, host, nullptr);
 }
 
 } // namespace Render

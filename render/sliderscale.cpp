@@ -7,14 +7,20 @@ namespace Render {
 
 namespace {
 
-// Degrees made a float32, then divided by 180 and multiplied by 3.1415 in
-// double.
+// Degrees made a float32, then divided by 180 and multiplied by the
+// program's pi in double.
 double radians(float degrees)
 {
-    return (double(degrees) / 180.0) * 3.1415;
+    return (double(degrees) / 180.0) * ProgramPi;
 }
 
 } // namespace
+
+// The position made a float32, divided in double.
+double hundredths(std::int16_t position)
+{
+    return double(static_cast<float>(position)) / 100.0;
+}
 
 // Double throughout; rounded once to float32.
 float lensFactorFor(std::int16_t v)
@@ -49,6 +55,20 @@ Graphics::Vector lightposFor(std::int16_t latitude, std::int16_t longitude)
     direction.x = static_cast<float>(double(sinB) * double(sinA));
     direction.y = static_cast<float>(double(sinB) * double(cosA));
     return direction;
+}
+
+// The positions taken as they are, the light direction and the lens factor
+// worked out from theirs.
+Settings settingsFor(const SliderPositions &positions)
+{
+    Settings settings;
+    settings.lightColor = positions.lightColor;
+    settings.gammaValue = positions.gamma;
+    settings.intensityValue = positions.power;
+    settings.phongValue = positions.phong;
+    settings.lightpos = lightposFor(positions.latitude, positions.longitude);
+    settings.lensfactor = lensFactorFor(positions.focalLength);
+    return settings;
 }
 
 } // namespace Render

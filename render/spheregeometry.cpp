@@ -41,20 +41,6 @@ std::int32_t texelOf(std::int32_t column, std::int32_t row)
 
 constexpr PixelGeometry Missed = {0.0f, 0.0f, 0.0f, MissedTexel};
 
-// The lens factors of the focal-length slider, in increasing order, and
-// the zoom findzoom gives for each, worked out when first asked.
-struct SliderLenses {
-    std::array<float, FocalLengthMaximum + 1> factors{};
-    std::array<float, FocalLengthMaximum + 1> zooms{};
-    std::array<bool, FocalLengthMaximum + 1> zoomKnown{};
-
-    SliderLenses()
-    {
-        for (std::int16_t v = FocalLengthMinimum; v <= FocalLengthMaximum; ++v)
-            factors[std::size_t(v)] = lensFactorFor(v);
-    }
-};
-
 } // namespace
 
 bool sceneIsPassSphere()
@@ -66,29 +52,34 @@ bool sceneIsPassSphere()
         && bitsOf(sphere.radius) == bitsOf(1.0f);
 }
 
-bool projectionFromControls(const Projection &projection)
+SliderLenses::SliderLenses()
+{
+    for (std::size_t slot = 0; slot < Count; ++slot)
+        factors[slot] = lensFactorFor(static_cast<std::int16_t>(Sliders::FocalLength.minimum + int(slot)));
+}
+
+bool SliderLenses::fromControls(const Projection &projection)
 {
     if (!projection.lens)
         return true;
 
     // One of the slider's lens factors, bit for bit
-    static SliderLenses lenses;
-    const auto found = std::lower_bound(lenses.factors.begin(), lenses.factors.end(), projection.lensFactor);
-    if (found == lenses.factors.end() || bitsOf(*found) != bitsOf(projection.lensFactor))
+    const auto found = std::lower_bound(factors.begin(), factors.end(), projection.lensFactor);
+    if (found == factors.end() || bitsOf(*found) != bitsOf(projection.lensFactor))
         return false;
 
     // With its own zoom, or none; findzoom intersects entry 0, so a zoom is
     // worked out for keeps only against the pass's sphere
     if (bitsOf(projection.zoom) == bitsOf(0.0f))
         return true;
-    const std::size_t slot = std::size_t(found - lenses.factors.begin());
-    if (!lenses.zoomKnown[slot]) {
+    const std::size_t slot = std::size_t(found - factors.begin());
+    if (!zoomKnown[slot]) {
         if (!sceneIsPassSphere())
             return false;
-        lenses.zooms[slot] = findzoom(lenses.factors[slot]);
-        lenses.zoomKnown[slot] = true;
+        zooms[slot] = findzoom(factors[slot]);
+        zoomKnown[slot] = true;
     }
-    return bitsOf(projection.zoom) == bitsOf(lenses.zooms[slot]);
+    return bitsOf(projection.zoom) == bitsOf(zooms[slot]);
 }
 
 SphereView::SphereView(const Projection &projection)

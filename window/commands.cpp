@@ -17,10 +17,11 @@ void Form1::Command2_Click()
 void Form1::Command3_Click()
 {
     // The pass disables this button for its length and enables it again
-    // however it ends; it stops early when the window closes
+    // however it ends; it stops early when the window closes, before it
+    // would touch the window's context again
     WindowHost host(*this);
     announcePassStart();
-    announcePassEnd(Render::renderPass(passSettings(), host));
+    announcePassEnd(Render::renderPass(passSettings(), host, passContext));
 }
 
 Render::Settings Form1::passSettings() const

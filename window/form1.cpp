@@ -2,6 +2,7 @@
 
 #include "files/filecommands.h"
 #include "pixels/raster.h"
+#include "render/sliders.h"
 #include "render/sliderscale.h"
 
 #include <QFile>
@@ -21,29 +22,35 @@ const char *const IconResource = ":/icons/glomeron.png";
 // Where the focal-length slider begins, in twips.
 constexpr int FocalLengthLeft = 5880;
 
+// A slider's range, start and steps as its scroll bar takes them.
+Controls::ScrollSettings scrollSettings(const Render::Slider &slider)
+{
+    return {.min = slider.minimum,
+            .max = slider.maximum,
+            .smallChange = slider.smallChange,
+            .largeChange = slider.largeChange,
+            .value = slider.start};
+}
+
 } // namespace
 
 Form1::Form1()
     : form(QStringLiteral("Glomeron"), 8025, 5625)
     , cdlg(form.widget())
-    , scrPhongCo(form, Orientation::Horizontal, {2880, 5280, 1095, 255}, 19,
-                 {.max = 5000, .largeChange = 25, .value = 100})
-    , scrGamma(form, Orientation::Horizontal, {2880, 4920, 1095, 255}, 18,
-               {.min = 1, .max = 500, .largeChange = 25, .value = 100})
-    , scrIntensity(form, Orientation::Horizontal, {2880, 4560, 1095, 255}, 17,
-                   {.max = 1000, .largeChange = 25, .value = 100})
+    , scrPhongCo(form, Orientation::Horizontal, {2880, 5280, 1095, 255}, 19, scrollSettings(Render::Sliders::Phong))
+    , scrGamma(form, Orientation::Horizontal, {2880, 4920, 1095, 255}, 18, scrollSettings(Render::Sliders::Gamma))
+    , scrIntensity(form, Orientation::Horizontal, {2880, 4560, 1095, 255}, 17, scrollSettings(Render::Sliders::Power))
     , scrRGB{Controls::ScrollBar(form, Orientation::Vertical, {1080, 4560, 255, 975}, 15,
-                                 {.max = 255, .largeChange = 32, .value = 255}),
+                                 scrollSettings(Render::Sliders::LightChannel)),
              Controls::ScrollBar(form, Orientation::Vertical, {1320, 4560, 255, 975}, 13,
-                                 {.max = 255, .largeChange = 32, .value = 255}),
+                                 scrollSettings(Render::Sliders::LightChannel)),
              Controls::ScrollBar(form, Orientation::Vertical, {1560, 4560, 255, 975}, 14,
-                                 {.max = 255, .largeChange = 32, .value = 255})}
+                                 scrollSettings(Render::Sliders::LightChannel))}
     , scrLongitude(form, Orientation::Horizontal, {5880, 5280, 2055, 255}, 11,
-                   {.min = -180, .max = 180, .largeChange = 45})
-    , scrLatitude(form, Orientation::Horizontal, {5880, 4920, 2055, 255}, 9,
-                  {.min = -180, .max = 180, .largeChange = 45})
+                   scrollSettings(Render::Sliders::Longitude))
+    , scrLatitude(form, Orientation::Horizontal, {5880, 4920, 2055, 255}, 9, scrollSettings(Render::Sliders::Latitude))
     , scrFocalLength(form, Orientation::Horizontal, {FocalLengthLeft, 4200, 2055, 255}, 6,
-                     {.max = 100, .largeChange = 18, .value = 72})
+                     scrollSettings(Render::Sliders::FocalLength))
     , optFocus{Controls::OptionButton(form, {4080, 4200, 1935, 255}, 5,
                                       QStringLiteral("Lens Factor: 1.00000"), false),
                Controls::OptionButton(form, {4080, 4560, 3855, 255}, 7,
@@ -56,7 +63,7 @@ Form1::Form1()
     , Label5(form, {1920, 5280, 1215, 255}, QStringLiteral("Phong: 1.00"))
     , Label4(form, {1920, 4920, 1215, 255}, QStringLiteral("Gamma: 1.00"))
     , Label3(form, {1920, 4560, 1215, 255}, QStringLiteral("Power: 1.00"))
-    , Shape1(form, {120, 4920, 855, 615}, 0x00FFFFFF)
+    , Shape1(form, {120, 4920, 855, 615}, Render::StartLightColor)
     , Label2(form, {120, 4560, 975, 375}, QStringLiteral("Light Color:"))
     , Label1{Controls::Label(form, {4080, 4920, 1815, 255}, QStringLiteral("Lighting Angle: N, 0'")),
              Controls::Label(form, {4080, 5280, 1815, 255}, QStringLiteral("Shadow: Fully Visible"))}

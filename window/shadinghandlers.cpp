@@ -7,18 +7,18 @@
 
 namespace {
 
-// A slider position as a float32, divided by 100 in double and rounded once
-// to float32.
-float hundredths(std::int16_t value)
+// The number of a label: the position over 100, rounded once to float32,
+// with two decimals.
+QString hundredthsText(std::int16_t value)
 {
-    return static_cast<float>(double(static_cast<float>(value)) / 100.0);
+    return Controls::format2(static_cast<float>(Render::hundredths(value)));
 }
 
 } // namespace
 
 void Form1::scrIntensity_Change()
 {
-    Label3.setCaption(QStringLiteral("Power: ") + Controls::format2(hundredths(scrIntensity.Value())));
+    Label3.setCaption(QStringLiteral("Power: ") + hundredthsText(scrIntensity.Value()));
 }
 
 void Form1::scrIntensity_Scroll()
@@ -28,7 +28,7 @@ void Form1::scrIntensity_Scroll()
 
 void Form1::scrGamma_Change()
 {
-    Label4.setCaption(QStringLiteral("Gamma: ") + Controls::format2(hundredths(scrGamma.Value())));
+    Label4.setCaption(QStringLiteral("Gamma: ") + hundredthsText(scrGamma.Value()));
 }
 
 void Form1::scrGamma_Scroll()
@@ -38,7 +38,7 @@ void Form1::scrGamma_Scroll()
 
 void Form1::scrPhongCo_Change()
 {
-    Label5.setCaption(QStringLiteral("Phong: ") + Controls::format2(hundredths(scrPhongCo.Value())));
+    Label5.setCaption(QStringLiteral("Phong: ") + hundredthsText(scrPhongCo.Value()));
 }
 
 void Form1::scrPhongCo_Scroll()

@@ -4,17 +4,14 @@
 
 #include "kernel/graphics.h"
 #include "pixels/raster.h"
+#include "render/programpi.h"
+#include "render/sliderscale.h"
 
 #include <cmath>
 
 namespace Bench {
 
 namespace {
-
-double hundredths(std::int16_t value)
-{
-    return double(static_cast<float>(value)) / 100.0;
-}
 
 float powerOf(double base, float exponent)
 {
@@ -34,12 +31,12 @@ void plainLoop(const Render::Settings &settings, bool lens, const std::int32_t *
     sphere.scale = Graphics::MakeVector(1.0f, 1.0f, 1.0f);
 
     const Graphics::Color light = Graphics::ColorFromLong(settings.lightColor);
-    const float gammaExponent = static_cast<float>(1.0 / hundredths(settings.gammaValue));
-    const float power = static_cast<float>(hundredths(settings.intensityValue));
+    const float gammaExponent = static_cast<float>(1.0 / Render::hundredths(settings.gammaValue));
+    const float power = static_cast<float>(Render::hundredths(settings.intensityValue));
     const Graphics::Vector lightDir = Graphics::Normalize(settings.lightpos);
     const float f = settings.lensfactor;
     const float zoom = lens ? Render::findzoom(f) : 0.0f;
-    const float phong = static_cast<float>(hundredths(settings.phongValue));
+    const float phong = static_cast<float>(Render::hundredths(settings.phongValue));
 
     for (float x = 0.0f; x <= 255.0f; x = x + 1.0f) {
         for (float y = 0.0f; y <= 255.0f; y = y + 1.0f) {
@@ -64,7 +61,7 @@ void plainLoop(const Render::Settings &settings, bool lens, const std::int32_t *
             const Graphics::Vector normal = Graphics::NormalAt(pHit, sphere);
             float s = Graphics::Dot(lightDir, normal);
             s = s > 0.0f ? powerOf(double(s), phong) : 0.0f;
-            const float u = static_cast<float>((2.0 * Graphics::ArcSin(double(pHit.x)) / 3.1415 + 1.0) * 127.5);
+            const float u = static_cast<float>((2.0 * Graphics::ArcSin(double(pHit.x)) / Render::ProgramPi + 1.0) * 127.5);
             const float v = static_cast<float>((double(pHit.y) + 1.0) * 127.5);
             const int column = Pixels::pixelIndex(u);
             const int row = Pixels::pixelIndex(v);

@@ -3,16 +3,16 @@
 // timed in the same run so that the ratios hold on a busy machine too. The
 // two must draw the same image.
 //
-// HeadlessPass/<projection> traces every ray afresh (the geometry cache is
-// emptied before each pass), as the first pass with a projection does;
+// HeadlessPass/<projection> traces every ray afresh (the context's geometry
+// is forgotten before each pass), as the first pass with a projection does;
 // HeadlessPass/warm/<projection> is a second pass with the same projection.
 // Goals against PlainLoop: at most 0.15 at the start-up settings, 0.3 at
 // the costly ones, 0.08 warm. GammaSteps/build is what a new gamma value
 // costs once. The "allocations" counter is the number of heap allocations
 // one pass makes (the goal is none).
 #include "plainloop/plainloop.h"
+#include "render/context.h"
 #include "render/gammasteps.h"
-#include "render/geometrycache.h"
 #include "render/headlesshost.h"
 #include "render/renderpass.h"
 #include "render/sliderscale.h"
@@ -93,13 +93,14 @@ void headlessPass(benchmark::State &state, Setting setting, bool lens, Cache cac
 
     // One pass first, so the tables of the settings are made and a warm
     // pass finds its projection's geometry
-    renderPass(settings, *host);
+    const auto context = std::make_unique<Context>();
+    renderPass(settings, *host, *context);
     long allocationsPerPass = 0;
     for (auto _ : state) {
         if (cache == Cache::Cold)
-            forgetCachedGeometry();
+            context->geometry().forget();
         const long before = allocations.load(std::memory_order_relaxed);
-        renderPass(settings, *host);
+        renderPass(settings, *host, *context);
         allocationsPerPass = allocations.load(std::memory_order_relaxed) - before;
         benchmark::DoNotOptimize(host->imageBox.data());
         benchmark::ClobberMemory();
@@ -119,7 +120,8 @@ void plainPass(benchmark::State &state, Setting setting, bool lens)
     auto host = std::make_unique<HeadlessHost>();
     host->lens = lens;
     host->textureBox = texture;
-    renderPass(settings, *host);
+    const auto context = std::make_unique<Context>();
+    renderPass(settings, *host, *context);
     Bench::plainLoop(settings, lens, texture.data(), image.data());
     for (int k = 0; k < ImageSize * ImageSize; ++k) {
         if (image[std::size_t(k)] != host->imageBox.data()[k]) {
@@ -139,7 +141,7 @@ void plainPass(benchmark::State &state, Setting setting, bool lens)
 // A new gamma value: the steps of the costly settings' gamma 0.37.
 void gammaStepsBuild(benchmark::State &state)
 {
-    const float exponent = static_cast<float>(1.0 / (double(37.0f) / 100.0));
+    const float exponent = static_cast<float>(1.0 / hundredths(37));
     for (auto _ : state) {
         const GammaSteps steps(exponent);
         benchmark::DoNotOptimize(steps.usable());

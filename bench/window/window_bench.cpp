@@ -14,6 +14,7 @@
 // window through the same calls as the program itself.
 #include "app/startup.h"
 #include "plainloop/plainloop.h"
+#include "render/context.h"
 #include "render/headlesshost.h"
 #include "render/renderpass.h"
 #include "window/form1.h"
@@ -148,8 +149,9 @@ void runHeadlessPass(benchmark::State &state, bool lens)
 {
     Render::HeadlessHost host;
     host.lens = lens;
+    Render::Context context;
     for (auto _ : state)
-        benchmark::DoNotOptimize(Render::renderPass(Render::Settings(), host));
+        benchmark::DoNotOptimize(Render::renderPass(Render::Settings(), host, context));
     state.SetItemsProcessed(state.iterations() * Pixels::ImageSize * Pixels::ImageSize);
 }
 

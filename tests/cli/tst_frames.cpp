@@ -9,7 +9,11 @@
 using Cli::ImageValues;
 using Cli::Varied;
 
+// The field of the values that a row varies.
+using Field = std::int16_t ImageValues::*;
+
 Q_DECLARE_METATYPE(Cli::Varied)
+Q_DECLARE_METATYPE(Field)
 
 class TestFrames : public QObject
 {
@@ -28,55 +32,38 @@ private slots:
     void shellQuoting();
 };
 
-namespace {
-
-// The test's own map from a varied name to its field, apart from the program's
-std::int16_t &fieldOf(ImageValues &values, Varied what)
-{
-    switch (what) {
-    case Varied::Latitude:
-        return values.latitude;
-    case Varied::Longitude:
-        return values.longitude;
-    case Varied::ViewLongitude:
-        return values.viewLongitude;
-    case Varied::ViewLatitude:
-        return values.viewLatitude;
-    case Varied::Power:
-        return values.power;
-    case Varied::Gamma:
-        return values.gamma;
-    case Varied::Phong:
-        break;
-    }
-    return values.phong;
-}
-
-} // namespace
-
 void TestFrames::variedValues_data()
 {
     // The position of frame i of N goes from FROM to TO as
     // FROM + (TO - FROM) * i / (N - 1), rounded half away from zero
     QTest::addColumn<Varied>("what");
+    QTest::addColumn<Field>("field");
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
     QTest::addColumn<QList<int>>("positions");
-    QTest::newRow("-0.5 rounds away from zero") << Varied::Longitude << -180 << 179 << QList<int>{-180, -1, 179};
-    QTest::newRow("thirds round to nearest") << Varied::Latitude << 0 << 1 << QList<int>{0, 0, 1, 1};
-    QTest::newRow("a half rounds up") << Varied::Latitude << 0 << 1 << QList<int>{0, 1, 1};
-    QTest::newRow("a half below zero rounds down") << Varied::Latitude << 0 << -1 << QList<int>{0, -1, -1};
-    QTest::newRow("a half from a negative start") << Varied::ViewLongitude << -3 << 0 << QList<int>{-3, -2, 0};
-    QTest::newRow("counting down") << Varied::ViewLatitude << 90 << -90 << QList<int>{90, 30, -30, -90};
-    QTest::newRow("hundredths") << Varied::Power << 50 << 200 << QList<int>{50, 100, 150, 200};
-    QTest::newRow("a half of a hundredth") << Varied::Gamma << 1 << 2 << QList<int>{1, 2, 2};
-    QTest::newRow("phong, standing still") << Varied::Phong << 700 << 700 << QList<int>{700, 700, 700, 700, 700};
-    QTest::newRow("many frames, few positions") << Varied::Longitude << 0 << 2 << QList<int>{0, 0, 1, 1, 1, 2, 2};
+    QTest::newRow("-0.5 rounds away from zero")
+        << Varied::Longitude << Field(&ImageValues::longitude) << -180 << 179 << QList<int>{-180, -1, 179};
+    QTest::newRow("thirds round to nearest")
+        << Varied::Latitude << Field(&ImageValues::latitude) << 0 << 1 << QList<int>{0, 0, 1, 1};
+    QTest::newRow("a half rounds up") << Varied::Latitude << Field(&ImageValues::latitude) << 0 << 1 << QList<int>{0, 1, 1};
+    QTest::newRow("a half below zero rounds down")
+        << Varied::Latitude << Field(&ImageValues::latitude) << 0 << -1 << QList<int>{0, -1, -1};
+    QTest::newRow("a half from a negative start")
+        << Varied::ViewLongitude << Field(&ImageValues::viewLongitude) << -3 << 0 << QList<int>{-3, -2, 0};
+    QTest::newRow("counting down")
+        << Varied::ViewLatitude << Field(&ImageValues::viewLatitude) << 90 << -90 << QList<int>{90, 30, -30, -90};
+    QTest::newRow("hundredths") << Varied::Power << Field(&ImageValues::power) << 50 << 200 << QList<int>{50, 100, 150, 200};
+    QTest::newRow("a half of a hundredth") << Varied::Gamma << Field(&ImageValues::gamma) << 1 << 2 << QList<int>{1, 2, 2};
+    QTest::newRow("phong, standing still")
+        << Varied::Phong << Field(&ImageValues::phong) << 700 << 700 << QList<int>{700, 700, 700, 700, 700};
+    QTest::newRow("many frames, few positions")
+        << Varied::Longitude << Field(&ImageValues::longitude) << 0 << 2 << QList<int>{0, 0, 1, 1, 1, 2, 2};
 }
 
 void TestFrames::variedValues()
 {
     QFETCH(Varied, what);
+    QFETCH(Field, field);
     QFETCH(int, from);
     QFETCH(int, to);
     QFETCH(QList<int>, positions);
@@ -86,11 +73,11 @@ void TestFrames::variedValues()
     const int count = int(positions.size());
     for (int index = 0; index < count; ++index) {
         ImageValues values = Cli::frameValues(base, variations, index, count);
-        QCOMPARE(int(fieldOf(values, what)), positions[index]);
+        QCOMPARE(int(values.*field), positions[index]);
 
         // Nothing else moves
         ImageValues expected = base;
-        fieldOf(expected, what) = static_cast<std::int16_t>(positions[index]);
+        expected.*field = static_cast<std::int16_t>(positions[index]);
         QVERIFY(values == expected);
     }
 }

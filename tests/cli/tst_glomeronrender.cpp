@@ -2,6 +2,7 @@
 // and leaves alone, and the image itself against a headless pass.
 #include "pictures/reading.h"
 #include "pictures/texture.h"
+#include "render/context.h"
 #include "render/sliderscale.h"
 #include "render/headlesshost.h"
 #include "render/renderpass.h"
@@ -178,7 +179,8 @@ void TestGlomeronRender::outputFormat()
     const Pictures::PictureLoad load = Pictures::loadPicture(output);
     QVERIFY2(load.ok(), qPrintable(load.error));
     Render::HeadlessHost host;
-    Render::renderPass(Render::Settings(), host);
+    Render::Context context;
+    Render::renderPass(Render::Settings(), host, context);
     if (magic != "\xff\xd8\xff")
         QVERIFY(Pictures::rasterFromImage(load.picture) == host.imageBox);
 }
@@ -225,7 +227,8 @@ void TestGlomeronRender::sameImageAsAHeadlessPass()
     auto host = std::make_unique<Render::HeadlessHost>();
     host->lens = lens;
     host->textureBox = Pictures::composeTexture(coordinatePicture(), Pixels::TextureBackground);
-    Render::renderPass(settings, *host);
+    Render::Context context;
+    Render::renderPass(settings, *host, context);
 
     const Pictures::PictureLoad load = Pictures::loadPicture(output);
     QVERIFY2(load.ok(), qPrintable(load.error));

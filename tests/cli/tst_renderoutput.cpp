@@ -6,6 +6,7 @@
 
 #include "pictures/reading.h"
 #include "pictures/texture.h"
+#include "render/context.h"
 #include "render/headlesshost.h"
 #include "render/renderpass.h"
 #include "support/filestate.h"
@@ -139,7 +140,8 @@ void TestRenderOutput::formats()
     if (magic != "\xff\xd8\xff") {
         auto host = std::make_unique<Render::HeadlessHost>();
         host->textureBox = Pictures::composeTexture(QImage(texture), Pixels::TextureBackground);
-        Render::renderPass(Render::Settings(), *host);
+        Render::Context context;
+        Render::renderPass(Render::Settings(), *host, context);
         QVERIFY(Pictures::rasterFromImage(decoded(bytes)) == host->imageBox);
     }
 }
@@ -199,7 +201,8 @@ void TestRenderOutput::transparentWhereRaysMiss()
     // the circle (2x - 255)^2 + (2y - 255)^2 < 255^2; through a lens, as the
     // pass casts them
     Render::HeadlessHost host;
-    Render::renderPass(Render::Settings(), host);
+    Render::Context context;
+    Render::renderPass(Render::Settings(), host, context);
     Render::Projection projection;
     projection.lens = lens;
     projection.lensFactor = 0.25f;

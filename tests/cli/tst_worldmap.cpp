@@ -5,6 +5,7 @@
 #include "cli/worldmap.h"
 #include "pictures/reading.h"
 #include "pictures/texture.h"
+#include "render/context.h"
 #include "render/headlesshost.h"
 #include "render/renderpass.h"
 
@@ -35,7 +36,8 @@ Pixels::Raster renderedOver(std::int32_t textureColour)
 {
     auto host = std::make_unique<Render::HeadlessHost>();
     host->textureBox.fill(textureColour);
-    Render::renderPass(Render::Settings(), *host);
+    Render::Context context;
+    Render::renderPass(Render::Settings(), *host, context);
     return host->imageBox;
 }
 

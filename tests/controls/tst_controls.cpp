@@ -6,6 +6,7 @@
 #include "controls/shape.h"
 #include "controls/twips.h"
 #include "support/modaldriver.h"
+#include "support/userinput.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -29,7 +30,7 @@ private slots:
     void formNotesItsClosing();
     void formChainsTheTabOrder();
     void formReportsAFault();
-    void labelCaption();
+    void labelLiesBeneathTheControls();
     void optionButtonsExcludeEachOther();
     void commandButtonClicks_data();
     void commandButtonClicks();
@@ -157,13 +158,20 @@ void TestControls::formReportsAFault()
     QVERIFY2(none.finished(), qPrintable(none.failure()));
 }
 
-void TestControls::labelCaption()
+void TestControls::labelLiesBeneathTheControls()
 {
+    // A label made after a slider it overlaps still lies beneath it: a
+    // click there reaches the slider. It is placed by its twips and never
+    // takes the focus
+    Controls::ScrollBar bar(*form, Controls::Orientation::Horizontal, {1920, 4560, 1215, 255}, 0,
+                            {.max = 100, .largeChange = 10});
     Controls::Label label(*form, {1920, 4560, 1215, 255}, QStringLiteral("Power: 1.00"));
-    QCOMPARE(label.Caption(), QStringLiteral("Power: 1.00"));
-    label.setCaption(QStringLiteral("Power: 10.00"));
-    QCOMPARE(label.Caption(), QStringLiteral("Power: 10.00"));
     QCOMPARE(label.widget()->geometry(), QRect(128, 304, 81, 17));
+    showForm();
+    QSignalSpy changes(&bar, &Controls::ScrollBar::Change);
+    clickAt(form->widget(), label.widget()->geometry().center());
+    QCOMPARE(changes.count(), 1);
+    QVERIFY(!label.widget()->hasFocus());
     QCOMPARE(label.widget()->focusPolicy(), Qt::NoFocus);
 }
 

@@ -31,7 +31,7 @@ private slots:
     void format5_data();
     void format5();
     void everySliderHundredth();
-    void everyLensFactor();
+    void everyTwoDigitDecimal();
     void whole_data();
     void whole();
 };
@@ -92,18 +92,20 @@ void TestNumberFormat::everySliderHundredth()
     }
 }
 
-void TestNumberFormat::everyLensFactor()
+void TestNumberFormat::everyTwoDigitDecimal()
 {
-    // Mantissa (r + 2) * 5 and decade q - 5: the nearest float32 of each of
-    // the 101 factors formats to the exact decimal's five places
-    for (int v = 0; v <= 100; ++v) {
-        const int r = v % 18;
-        const int q = v / 18;
-        long long scaled = (r + 2) * 5;
-        for (int i = 0; i < q; ++i)
-            scaled *= 10;
-        const float nearest = QByteArray::number((r + 2) * 5).append('e').append(QByteArray::number(q - 5)).toFloat();
-        QCOMPARE(Controls::format5(nearest), fixedFromInteger(scaled, 5));
+    // The float32 nearest a decimal of two significant digits, from 0.00010
+    // to 9900, formats to the exact decimal's five places, whether it is
+    // held above or below it (the lens factors are such decimals)
+    for (int decade = -4; decade <= 3; ++decade) {
+        for (int mantissa = 10; mantissa <= 99; ++mantissa) {
+            // mantissa * 10^(decade - 1), in units of 10^-5
+            long long scaled = mantissa;
+            for (int i = -4; i < decade; ++i)
+                scaled *= 10;
+            const float nearest = QByteArray::number(mantissa).append('e').append(QByteArray::number(decade - 1)).toFloat();
+            QCOMPARE(Controls::format5(nearest), fixedFromInteger(scaled, 5));
+        }
     }
 }
 

@@ -1,6 +1,6 @@
 #include "controls/form.h"
 #include "controls/scrollbar.h"
-#include "../controls/scrollbarparts.h"
+#include "support/scrollbarparts.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,9 +1,11 @@
 // The sample textures put each place of the globe where the renderer looks
 // for it. A point at latitude lat and longitude lon of the front hemisphere
 // has x = cos(lat) sin(lon) and y = -sin(lat) on the unit sphere, and the
-// renderer reads the texel nearest to u = (2 asin(x) / 3.1415 + 1) * 127.5,
-// v = (y + 1) * 127.5. The checks go that way round, independently of the
-// script that made the textures.
+// renderer reads the texel nearest to u = (2 asin(x) / pi + 1) * 127.5,
+// v = (y + 1) * 127.5, with its own value of pi. The checks go that way
+// round, independently of the script that made the textures.
+
+#include "render/programpi.h"
 
 #include <QtTest>
 
@@ -32,7 +34,7 @@ QPoint texelOf(double latitudeDegrees, double longitudeDegrees)
     const double lon = longitudeDegrees * std::numbers::pi / 180.0;
     const double x = std::cos(lat) * std::sin(lon);
     const double y = -std::sin(lat);
-    const double u = (2.0 * std::asin(x) / 3.1415 + 1.0) * 127.5;
+    const double u = (2.0 * std::asin(x) / Render::ProgramPi + 1.0) * 127.5;
     const double v = (y + 1.0) * 127.5;
     return QPoint(int(std::nearbyint(u)), int(std::nearbyint(v)));
 }

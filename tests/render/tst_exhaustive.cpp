@@ -7,6 +7,8 @@
 #include "pixels/raster.h"
 #include "render/colourbytes.h"
 #include "render/gammasteps.h"
+#include "render/renderpass.h"
+#include "render/sliderscale.h"
 #include "render/spheregeometry.h"
 #include "render/texturecolumns.h"
 
@@ -88,7 +90,7 @@ std::int32_t kernelByte(float channel)
 // The gamma exponent of slider position g, as a pass makes it.
 float gammaExponentOf(int g)
 {
-    return static_cast<float>(1.0 / (double(static_cast<float>(g)) / 100.0));
+    return static_cast<float>(1.0 / Render::hundredths(static_cast<std::int16_t>(g)));
 }
 
 } // namespace
@@ -155,8 +157,7 @@ void TestExhaustive::textureColumnsMatchArcSinForEveryX()
     const Mismatch mismatch = acrossCores(0, 2 * belowOne, 1u << 21, [&](std::uint64_t from, std::uint64_t to) -> Mismatch {
         for (std::uint64_t k = from; k < to; ++k) {
             const float x = k < belowOne ? floatFromBits(0x80000000u | (belowOne - 1 - k)) : floatFromBits(k - belowOne);
-            const float u = static_cast<float>((2.0 * Graphics::ArcSin(double(x)) / 3.1415 + 1.0) * 127.5);
-            const std::int32_t expected = Pixels::pixelIndex(u);
+            const std::int32_t expected = Pixels::pixelIndex(Render::textureU(x));
             const std::int32_t actual = columns.column(x);
             if (actual != expected)
                 return QStringLiteral("x = %1: ArcSin gives column %2, the steps %3").arg(hexOf(x)).arg(expected).arg(actual);
@@ -174,8 +175,10 @@ void TestExhaustive::gammaStepsMatchPowNearEveryStep()
     // random generator seeded from the gamma position
     constexpr std::int64_t Reach = 2000;
     constexpr int RandomValues = 200000;
+    constexpr std::uint64_t FirstGamma = std::uint64_t(Render::Sliders::Gamma.minimum);
+    constexpr std::uint64_t LastGamma = std::uint64_t(Render::Sliders::Gamma.maximum);
     std::atomic<int> unusable{0};
-    const Mismatch mismatch = acrossCores(1, 501, 1, [&](std::uint64_t gamma, std::uint64_t) -> Mismatch {
+    const Mismatch mismatch = acrossCores(FirstGamma, LastGamma + 1, 1, [&](std::uint64_t gamma, std::uint64_t) -> Mismatch {
         if (gamma == 100)
             return std::nullopt;
         const float exponent = gammaExponentOf(int(gamma));

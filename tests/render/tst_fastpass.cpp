@@ -1,10 +1,10 @@
 // The pass with its shortcuts against the same pass through the kernel: the
-// geometry it keeps between passes (and which projection it keeps it for),
-// the scenes and settings it leaves to the kernel, and random settings with
-// the projection switched part way.
+// geometry its context keeps between passes (and which projection it keeps
+// it for), the scenes and settings it leaves to the kernel, and random
+// settings with the projection switched part way.
 #include "passfixture.h"
 
-#include "render/geometrycache.h"
+#include "render/context.h"
 #include "render/renderpass.h"
 #include "render/sliderscale.h"
 #include "render/spheregeometry.h"
@@ -35,9 +35,15 @@ struct Run {
     std::function<void(HeadlessHost &, int)> atYield;
 };
 
-using PassFunction = PassResult (*)(const Settings &, Host &);
+using PassFunction = std::function<PassResult(const Settings &, Host &)>;
 
-std::unique_ptr<HeadlessHost> render(const Run &run, PassFunction pass)
+// The pass with the shortcuts, keeping what it keeps in this context.
+PassFunction passIn(Context &context)
+{
+    return [&context](const Settings &settings, Host &host) { return renderPass(settings, host, context); };
+}
+
+std::unique_ptr<HeadlessHost> render(const Run &run, const PassFunction &pass)
 {
     auto host = makeHost();
     host->lens = run.lens;
@@ -52,10 +58,11 @@ std::unique_ptr<HeadlessHost> render(const Run &run, PassFunction pass)
     return host;
 }
 
-// The first pixel where the pass and the kernel's pass differ, or empty.
-QString differenceFromKernel(const Run &run)
+// The first pixel where the pass in this context and the kernel's pass
+// differ, or empty.
+QString differenceFromKernel(const Run &run, Context &context)
 {
-    const auto fast = render(run, renderPass);
+    const auto fast = render(run, passIn(context));
     const auto kernel = render(run, renderPassThroughKernel);
     for (int x = 0; x < ImageSize; ++x) {
         for (int y = 0; y < ImageSize; ++y) {
@@ -86,6 +93,8 @@ class TestFastPass : public QObject
 
 private slots:
     void init();
+    void keptGeometryIsTracedOnce();
+    void contextsKeepTheirOwnGeometry();
     void keptGeometryIsEachProjectionsOwn();
     void keptGeometryFollowsTheZoom();
     void keptGeometryFollowsTheLensFactor();
@@ -100,13 +109,57 @@ private slots:
     void lensFactorOffTheSliderFaultsAsTheKernelDoes();
     void farLensFactorDrawsAndFaultsAsTheKernelDoes();
     void randomSettings();
+
+private:
+    // A fresh one for every test.
+    std::unique_ptr<Context> context;
 };
 
 void TestFastPass::init()
 {
-    forgetCachedGeometry();
+    context = std::make_unique<Context>();
     Graphics::Objects[0].center.x = 0.0f;
     Graphics::Objects[0].center.y = 0.0f;
+}
+
+void TestFastPass::keptGeometryIsTracedOnce()
+{
+    // The first pass with a projection traces each of its columns, the
+    // next finds them kept, and a pass with another projection traces its own
+    const GeometryCache &cache = context->geometry();
+    QVERIFY(context->keepsTracedGeometry());
+    render(lensRun(72), passIn(*context));
+    QCOMPARE(cache.tracedColumns(), std::uint64_t(256));
+    render(lensRun(72), passIn(*context));
+    QCOMPARE(cache.tracedColumns(), std::uint64_t(256));
+    render(Run{}, passIn(*context));
+    QCOMPARE(cache.tracedColumns(), std::uint64_t(512));
+    render(lensRun(72), passIn(*context));
+    QCOMPARE(cache.tracedColumns(), std::uint64_t(512));
+}
+
+void TestFastPass::contextsKeepTheirOwnGeometry()
+{
+    // Two owners' passes with the same projection: neither finds the
+    // other's columns, each keeps its own, and one that stops keeping
+    // leaves the other keeping
+    Context other;
+    render(lensRun(72), passIn(*context));
+    QCOMPARE(other.geometry().tracedColumns(), std::uint64_t(0));
+    render(lensRun(72), passIn(other));
+    QCOMPARE(other.geometry().tracedColumns(), std::uint64_t(256));
+    other.keepTracedGeometry(false);
+    QVERIFY(context->keepsTracedGeometry());
+    render(lensRun(72), passIn(*context));
+    render(lensRun(72), passIn(other));
+    QCOMPARE(context->geometry().tracedColumns(), std::uint64_t(256));
+    QCOMPARE(other.geometry().tracedColumns(), std::uint64_t(512));
+
+    // And each draws what the kernel draws
+    for (Context *owner : {context.get(), &other}) {
+        const QString difference = differenceFromKernel(lensRun(72), *owner);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    }
 }
 
 void TestFastPass::keptGeometryIsEachProjectionsOwn()
@@ -115,7 +168,7 @@ void TestFastPass::keptGeometryIsEachProjectionsOwn()
     // (lens factors 0.95 and 1 at zoom 0 meet the sphere at normals one ulp
     // apart), or not at all, asked for in turns and more of them than the
     // cache keeps: each column must be that projection's own
-    renderPass(Settings(), *makeHost());
+    renderPass(Settings(), *makeHost(), *context);
     const float f1 = lensFactorFor(72);
     const float f095 = lensFactorFor(71);
     const Projection projections[] = {
@@ -128,7 +181,7 @@ void TestFastPass::keptGeometryIsEachProjectionsOwn()
             const SphereView view(projection);
             for (int x = 0; x < ImageSize; x += 15) {
                 view.traceColumn(x, expected.data());
-                const PixelGeometry *kept = cachedColumn(projection, x);
+                const PixelGeometry *kept = context->geometry().column(projection, x);
                 QVERIFY2(std::memcmp(kept, expected.data(), sizeof(PixelGeometry) * ImageSize) == 0,
                          qPrintable(QStringLiteral("round %1, lens %2, f %3, zoom %4, column %5")
                                         .arg(round)
@@ -150,10 +203,10 @@ void TestFastPass::keptGeometryFollowsTheZoom()
     const Run lens = lensRun(72);
     Run switched;
     switched.switchAfter = 60;
-    QVERIFY(differenceFromKernel(lens).isEmpty());
-    QString difference = differenceFromKernel(switched);
+    QVERIFY(differenceFromKernel(lens, *context).isEmpty());
+    QString difference = differenceFromKernel(switched, *context);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
-    difference = differenceFromKernel(lens);
+    difference = differenceFromKernel(lens, *context);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
@@ -166,7 +219,7 @@ void TestFastPass::keptGeometryFollowsTheLensFactor()
             Run run = lensRun(focalLength);
             run.lens = !switched;
             run.switchAfter = switched ? 40 : 0;
-            const QString difference = differenceFromKernel(run);
+            const QString difference = differenceFromKernel(run, *context);
             QVERIFY2(difference.isEmpty(),
                      qPrintable(QStringLiteral("position %1%2: ").arg(focalLength).arg(switched ? ", switched" : "")
                                 + difference));
@@ -179,28 +232,26 @@ void TestFastPass::keptGeometryFollowsTheMode()
     // Lens to orthographic half way, after both views' geometry is kept
     Run run = lensRun(80);
     run.switchAfter = 128;
-    QVERIFY(differenceFromKernel(lensRun(80)).isEmpty());
-    QVERIFY(differenceFromKernel(Run{}).isEmpty());
-    const QString difference = differenceFromKernel(run);
+    QVERIFY(differenceFromKernel(lensRun(80), *context).isEmpty());
+    QVERIFY(differenceFromKernel(Run{}, *context).isEmpty());
+    const QString difference = differenceFromKernel(run, *context);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void TestFastPass::geometryNotKeptIsTracedForEachColumn()
 {
-    // With nothing kept (a program drawing a single pass), every column is
-    // its projection's own, passes draw what the kernel draws, and keeping
-    // again afterwards keeps nothing from before
-    struct KeepAgain {
-        ~KeepAgain() { keepTracedGeometry(true); }
-    } keepAgain;
+    // With nothing kept (an owner drawing a single pass), every column is
+    // its projection's own and traced again for every pass, passes draw
+    // what the kernel draws, and keeping again afterwards keeps nothing
+    // from before
     const float f1 = lensFactorFor(72);
     const Projection projections[] = {{false, f1, 0.0f}, {true, f1, findzoom(f1)}, {true, f1, 0.0f}};
-    const auto checkColumns = [&projections](const char *when) {
+    const auto checkColumns = [this, &projections](const char *when) {
         std::vector<PixelGeometry> expected(ImageSize);
         for (int x = 0; x < ImageSize; x += 5) {
             for (const Projection &projection : projections) {
                 SphereView(projection).traceColumn(x, expected.data());
-                const PixelGeometry *column = cachedColumn(projection, x);
+                const PixelGeometry *column = context->geometry().column(projection, x);
                 QVERIFY2(std::memcmp(column, expected.data(), sizeof(PixelGeometry) * ImageSize) == 0,
                          qPrintable(QStringLiteral("%1: lens %2, zoom %3, column %4")
                                         .arg(QLatin1String(when))
@@ -211,18 +262,23 @@ void TestFastPass::geometryNotKeptIsTracedForEachColumn()
         }
     };
 
-    renderPass(Settings(), *makeHost());
-    keepTracedGeometry(false);
+    renderPass(Settings(), *makeHost(), *context);
+    context->keepTracedGeometry(false);
+    QVERIFY(!context->keepsTracedGeometry());
     checkColumns("not kept");
     if (QTest::currentTestFailed())
         return;
+    const std::uint64_t traced = context->geometry().tracedColumns();
+    render(Run{}, passIn(*context));
+    render(Run{}, passIn(*context));
+    QCOMPARE(context->geometry().tracedColumns(), traced + 512);
     Run switched = lensRun(72);
     switched.switchAfter = 100;
     for (const Run &run : {Run(), lensRun(72), switched}) {
-        const QString difference = differenceFromKernel(run);
+        const QString difference = differenceFromKernel(run, *context);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
-    keepTracedGeometry(true);
+    context->keepTracedGeometry(true);
     checkColumns("kept again");
 }
 
@@ -232,9 +288,9 @@ void TestFastPass::stoppedPassLeavesGeometryForTheNext()
     // 256 as the kernel does
     Run stopped = lensRun(50);
     stopped.atYield = [](HeadlessHost &host, int columns) { host.stop = columns == 100; };
-    const auto partial = render(stopped, renderPass);
+    const auto partial = render(stopped, passIn(*context));
     QCOMPARE(partial->yieldCount(), 100);
-    const QString difference = differenceFromKernel(lensRun(50));
+    const QString difference = differenceFromKernel(lensRun(50), *context);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
@@ -246,15 +302,15 @@ void TestFastPass::passInsideAYieldLeavesTheOuterPassAlone()
     Run outer = lensRun(60);
     outer.settings.gammaValue = 37;
     outer.settings.phongValue = 2500;
-    outer.atYield = [](HeadlessHost &, int columns) {
+    outer.atYield = [this](HeadlessHost &, int columns) {
         if (columns != 100)
             return;
         Run inner;
         inner.settings.gammaValue = 250;
         for (int k = 0; k < 5; ++k)
-            render(inner, renderPass);
+            render(inner, passIn(*context));
     };
-    const QString difference = differenceFromKernel(outer);
+    const QString difference = differenceFromKernel(outer, *context);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
@@ -282,11 +338,11 @@ void TestFastPass::otherScenesGoThroughTheKernel()
     const float startY = afterColumns == 0 ? 0.25f : 0.0f;
 
     Graphics::Objects[0].center.y = startY;
-    const auto fast = render(run, renderPass);
+    const auto fast = render(run, passIn(*context));
     Graphics::Objects[0].center.y = startY;
     const auto kernel = render(run, renderPassThroughKernel);
     Graphics::Objects[0].center.y = 0.0f;
-    const auto centred = render(lens ? lensRun(72) : Run{}, renderPass);
+    const auto centred = render(lens ? lensRun(72) : Run{}, passIn(*context));
 
     QVERIFY(kernel->imageBox != centred->imageBox);
     QVERIFY(fast->imageBox == kernel->imageBox);
@@ -331,7 +387,7 @@ void TestFastPass::otherSettingsGoThroughTheKernel()
     Run run;
     run.settings = settings;
     run.lens = lens;
-    const QString difference = differenceFromKernel(run);
+    const QString difference = differenceFromKernel(run, *context);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
@@ -344,7 +400,7 @@ void TestFastPass::lensFactorOffTheSliderFaultsAsTheKernelDoes()
     settings.lensfactor = std::numeric_limits<float>::quiet_NaN();
     auto host = makeHost();
     host->onYield = [&](int columns) { host->lens = host->lens || columns == 30; };
-    QVERIFY_THROWS_EXCEPTION(Graphics::Fault, renderPass(settings, *host));
+    QVERIFY_THROWS_EXCEPTION(Graphics::Fault, renderPass(settings, *host, *context));
     QCOMPARE(host->yieldCount(), 30);
     QVERIFY(host->renderEnabled);
 }
@@ -357,7 +413,7 @@ void TestFastPass::farLensFactorDrawsAndFaultsAsTheKernelDoes()
     // above already drawn. The pass must draw as far and fault there too
     Settings settings;
     settings.lensfactor = std::bit_cast<float>(0x4599f79fu);
-    const auto runOnce = [&](PassFunction pass) {
+    const auto runOnce = [&](const PassFunction &pass) {
         auto host = makeHost();
         host->lens = true;
         bool faulted = false;
@@ -369,7 +425,7 @@ void TestFastPass::farLensFactorDrawsAndFaultsAsTheKernelDoes()
         return std::make_pair(faulted, host->imageBox);
     };
     const auto [kernelFaulted, kernelImage] = runOnce(renderPassThroughKernel);
-    const auto [fastFaulted, fastImage] = runOnce(renderPass);
+    const auto [fastFaulted, fastImage] = runOnce(passIn(*context));
     QVERIFY(kernelFaulted);
     QVERIFY(fastFaulted);
     QVERIFY(kernelImage != Raster(ImageBackground));
@@ -390,12 +446,12 @@ void TestFastPass::randomSettings()
         run.settings.intensityValue = static_cast<std::int16_t>(pick(0, 1000));
         run.settings.phongValue = static_cast<std::int16_t>(pick(0, 5000));
         run.settings.lightpos = lightposFor(static_cast<std::int16_t>(pick(-180, 180)), static_cast<std::int16_t>(pick(-180, 180)));
-        run.settings.lensfactor = lensFactorFor(static_cast<std::int16_t>(pick(FocalLengthMinimum, FocalLengthMaximum)));
+        run.settings.lensfactor = lensFactorFor(static_cast<std::int16_t>(pick(Sliders::FocalLength.minimum, Sliders::FocalLength.maximum)));
         run.lens = pick(0, 1) == 1;
         run.switchAfter = pick(0, 2) == 0 ? pick(1, 255) : 0;
         if (pick(0, 3) == 0)
-            forgetCachedGeometry();
-        const QString difference = differenceFromKernel(run);
+            context->geometry().forget();
+        const QString difference = differenceFromKernel(run, *context);
         QVERIFY2(difference.isEmpty(),
                  qPrintable(QStringLiteral("seed %1, round %2: ").arg(seed).arg(round) + difference));
     }

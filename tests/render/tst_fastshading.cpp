@@ -39,7 +39,7 @@ public:
         first = false;
         const std::int32_t light = startUp ? 0x00FFFFFF : pick(0, 0x00FFFFFF);
         pass.light = Graphics::ColorFromLong(light);
-        pass.gammaValue = static_cast<std::int16_t>(startUp ? 100 : pick(1, 500));
+        pass.gammaValue = static_cast<std::int16_t>(startUp ? 100 : pick(Sliders::Gamma.minimum, Sliders::Gamma.maximum));
         pass.gammaExponent = static_cast<float>(1.0 / hundredths(pass.gammaValue));
         pass.power = static_cast<float>(hundredths(static_cast<std::int16_t>(startUp ? 100 : pick(0, 1000))));
         const std::int16_t latitude = static_cast<std::int16_t>(startUp ? 0 : pick(-180, 180));
@@ -55,7 +55,7 @@ public:
         Projection projection;
         if (pick(0, 1) == 1) {
             projection.lens = true;
-            projection.lensFactor = lensFactorFor(static_cast<std::int16_t>(pick(FocalLengthMinimum, FocalLengthMaximum)));
+            projection.lensFactor = lensFactorFor(static_cast<std::int16_t>(pick(Sliders::FocalLength.minimum, Sliders::FocalLength.maximum)));
             projection.zoom = findzoom(projection.lensFactor);
         }
         const SphereView view(projection);
@@ -74,7 +74,6 @@ public:
     std::int32_t texel() { return pick(0, 19) == 0 ? -1 : pick(0, 0x00FFFFFF); }
 
 private:
-    static double hundredths(std::int16_t value) { return double(static_cast<float>(value)) / 100.0; }
     int pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
 
     std::mt19937 random;
@@ -132,9 +131,10 @@ void TestFastShading::initTestCase()
 void TestFastShading::everyStepAsTheKernel()
 {
     Cases cases(Seed);
+    GammaStepsCache gammaSteps;
     for (int settings = 0; settings < SettingsCount; ++settings) {
         const PassParameters pass = cases.parameters();
-        const FastShading shading(pass);
+        const FastShading shading(pass, gammaSteps);
         const std::vector<PixelGeometry> lit = cases.litPixels();
         QVERIFY(!lit.empty());
         for (const PixelGeometry &pixel : lit) {
@@ -210,7 +210,8 @@ void TestFastShading::shadingFactorSumsAsDot()
     pass.power = 1.0f;
     pass.lightDir = light;
     pass.phong = 1.0f;
-    const FastShading shading(pass);
+    GammaStepsCache gammaSteps;
+    const FastShading shading(pass, gammaSteps);
     const float dot = Graphics::Dot(light, normal);
     COMPARE_BITS(shading.shadingFactor(PixelGeometry{normal.x, normal.y, normal.z, 0}), dot > 0.0f ? dot : 0.0f);
 }

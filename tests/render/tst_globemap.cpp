@@ -2,6 +2,7 @@
 // sphere point that reads it, that point to the place on the globe a view
 // shows there, and the place to the map pixels around it.
 #include "render/globemap.h"
+#include "render/programpi.h"
 #include "render/renderpass.h"
 
 #include <QtTest>
@@ -106,7 +107,7 @@ void TestGlobeMap::texelsBeyondTheDiscGoToItsRim()
         const Render::SpherePoint rim = Render::texelNormal(column, row);
         QCOMPARE(rim.z, 0.0);
         QVERIFY(std::abs(std::hypot(rim.x, rim.y) - 1.0) < 1e-12);
-        const double x = std::sin((column / 127.5 - 1.0) * 3.1415 / 2.0);
+        const double x = std::sin((column / 127.5 - 1.0) * Render::ProgramPi / 2.0);
         const double y = row / 127.5 - 1.0;
         QVERIFY(std::abs(rim.x * y - rim.y * x) < 1e-12);
         QVERIFY(rim.x * x + rim.y * y > 0.0);

@@ -3,6 +3,7 @@
 
 #include "support/floatbits.h"
 #include "render/sliderscale.h"
+#include "render/context.h"
 #include "render/renderpass.h"
 
 #include <QtTest>
@@ -59,6 +60,10 @@ private slots:
     void lensDiscMatchesOrthographicDisc();
     void lensPixels_data();
     void lensPixels();
+
+private:
+    // What this test's passes keep between them.
+    Context context;
 };
 
 void TestLens::init()
@@ -123,12 +128,12 @@ void TestLens::calibratedOnTheSphereThePassSetsUp()
     Render::Settings settings;
     auto expected = makeHost();
     expected->lens = true;
-    renderPass(settings, *expected);
+    renderPass(settings, *expected, context);
 
     Graphics::Objects[0] = before;
     auto host = makeHost();
     host->lens = true;
-    renderPass(settings, *host);
+    renderPass(settings, *host, context);
     QVERIFY(host->imageBox == expected->imageBox);
 }
 
@@ -174,7 +179,7 @@ void TestLens::lensDiscMatchesOrthographicDisc()
     host->textureBox.fill(0x00FFFFFF);
     host->lens = true;
     settings.lensfactor = lensFactorFor(static_cast<std::int16_t>(focalLength));
-    renderPass(settings, *host);
+    renderPass(settings, *host, context);
     for (int y = 0; y < ImageSize; ++y) {
         for (int x = 0; x < ImageSize; ++x) {
             QVERIFY2((host->imageBox.pixel(x, y) != 0) == insideDisc(x, y),
@@ -212,7 +217,7 @@ void TestLens::lensPixels()
     QFETCH(int, expected);
     auto host = makeHost();
     host->lens = true;
-    renderPass(settings, *host);
+    renderPass(settings, *host, context);
     QCOMPARE(host->imageBox.pixel(x, y), expected);
 }
 

@@ -3,6 +3,7 @@
 // changes made between columns.
 #include "passfixture.h"
 
+#include "render/context.h"
 #include "render/renderpass.h"
 
 #include <QtTest>
@@ -91,7 +92,8 @@ std::unique_ptr<HeadlessHost> renderedWith(bool lens)
     Render::Settings settings;
     auto host = makeHost();
     host->lens = lens;
-    renderPass(settings, *host);
+    Context context;
+    renderPass(settings, *host, context);
     return host;
 }
 
@@ -116,6 +118,10 @@ private slots:
     void settingsChangedMidPassAreIgnored();
     void stopsAtAColumnBoundary_data();
     void stopsAtAColumnBoundary();
+
+private:
+    // What this test's passes keep between them.
+    Context context;
 };
 
 void TestPassFlow::readsTheHostAtColumnBoundaries_data()
@@ -132,7 +138,7 @@ void TestPassFlow::readsTheHostAtColumnBoundaries()
     QFETCH(bool, lens);
     RecordingHost host;
     host.lens = lens;
-    renderPass(Settings(), host);
+    renderPass(Settings(), host, context);
     const QStringList expected = {"disable", "lensSelected", "lensSelected", "texture", "image"};
     QCOMPARE(host.calls, expected);
     QCOMPARE(host.lensReads, 1 + 256);
@@ -141,7 +147,7 @@ void TestPassFlow::readsTheHostAtColumnBoundaries()
 void TestPassFlow::everyColumnDrawnBeforeItsYield()
 {
     RecordingHost host;
-    renderPass(Settings(), host);
+    renderPass(Settings(), host, context);
     QCOMPARE(int(host.drawnAtYield.size()), 256);
     for (int k = 0; k < 256; ++k)
         QCOMPARE(host.drawnAtYield[std::size_t(k)], k);
@@ -154,7 +160,7 @@ void TestPassFlow::buttonDisabledForThePass()
     auto host = makeHost();
     QList<bool> enabledAtYield;
     host->onYield = [&](int) { enabledAtYield.append(host->renderEnabled); };
-    renderPass(settings, *host);
+    renderPass(settings, *host, context);
     QCOMPARE(enabledAtYield.size(), 256);
     QVERIFY(!enabledAtYield.contains(true));
     QVERIFY(host->renderEnabled);
@@ -167,7 +173,7 @@ void TestPassFlow::buttonEnabledAgainAfterAFault()
     // the button must not stay disabled
     auto host = makeHost();
     settings.lightpos = Graphics::MakeVector(0.0f, 0.0f, 0.0f);
-    QVERIFY_THROWS_EXCEPTION(Graphics::Fault, renderPass(settings, *host));
+    QVERIFY_THROWS_EXCEPTION(Graphics::Fault, renderPass(settings, *host, context));
     QVERIFY(host->renderEnabled);
 }
 
@@ -191,7 +197,7 @@ void TestPassFlow::orthographicToLensMidPass()
         if (columns == switchAfter)
             host->lens = true;
     };
-    renderPass(settings, *host);
+    renderPass(settings, *host, context);
 
     const auto orthographic = renderedWith(false);
     QVERIFY(columnsEqual(host->imageBox, orthographic->imageBox, 0, switchAfter));
@@ -216,7 +222,7 @@ void TestPassFlow::lensToOrthographicMidPass()
         if (columns == switchAfter)
             host->lens = false;
     };
-    renderPass(settings, *host);
+    renderPass(settings, *host, context);
 
     const auto lens = renderedWith(true);
     const auto orthographic = renderedWith(false);
@@ -240,12 +246,12 @@ void TestPassFlow::textureChangeColoursOnlyLaterColumns()
         if (columns == switchAfter)
             host->textureBox = other;
     };
-    renderPass(settings, *host);
+    renderPass(settings, *host, context);
 
     const auto before = renderedWith(false);
     auto after = makeHost();
     after->textureBox = other;
-    renderPass(settings, *after);
+    renderPass(settings, *after, context);
     QVERIFY(!columnsEqual(before->imageBox, after->imageBox, switchAfter, ImageSize));
     QVERIFY(columnsEqual(host->imageBox, before->imageBox, 0, switchAfter));
     QVERIFY(columnsEqual(host->imageBox, after->imageBox, switchAfter, ImageSize));
@@ -276,7 +282,7 @@ void TestPassFlow::settingsChangedMidPassAreIgnored()
         settings.lightpos = Graphics::MakeVector(1.0f, 0.0f, 0.0f);
         settings.lensfactor = 60.0f;
     };
-    renderPass(settings, *host);
+    renderPass(settings, *host, context);
     QVERIFY(host->imageBox == renderedWith(lens)->imageBox);
 }
 
@@ -294,7 +300,7 @@ void TestPassFlow::stopsAtAColumnBoundary()
     QFETCH(int, stopAfter);
     auto host = makeHost();
     host->onYield = [&](int columns) { host->stop = columns == stopAfter; };
-    QCOMPARE(renderPass(settings, *host), PassResult::Stopped);
+    QCOMPARE(renderPass(settings, *host, context), PassResult::Stopped);
     QCOMPARE(host->yieldCount(), stopAfter);
     QVERIFY(host->renderEnabled);
 

@@ -8,6 +8,7 @@
 // change a byte of the image.
 #include "render/sliderscale.h"
 #include "render/headlesshost.h"
+#include "render/context.h"
 #include "render/renderpass.h"
 
 #include <QtTest>
@@ -79,6 +80,10 @@ private slots:
     void sameImageAsTheModel();
     void sameLookupsAsTheModel_data();
     void sameLookupsAsTheModel();
+
+private:
+    // What this test's passes keep between them.
+    Context context;
 };
 
 void TestReferenceImages::sameImageAsTheModel_data()
@@ -119,7 +124,7 @@ void TestReferenceImages::sameImageAsTheModel()
     auto host = std::make_unique<HeadlessHost>();
     fillMixedTexture(host->textureBox);
     host->lens = lens;
-    renderPass(settings, *host);
+    renderPass(settings, *host, context);
     QCOMPARE(checksum(host->imageBox), QString::number(expected, 16));
 }
 
@@ -140,7 +145,7 @@ void TestReferenceImages::sameLookupsAsTheModel()
     QFETCH(quint64, expected);
     // A pass sets the sphere up, as the pass does before its first ray
     auto host = std::make_unique<HeadlessHost>();
-    renderPass(Settings(), *host);
+    renderPass(Settings(), *host, context);
 
     Projection projection;
     projection.lens = focalLength >= 0;

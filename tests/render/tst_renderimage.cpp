@@ -4,6 +4,7 @@
 #include "passfixture.h"
 
 #include "support/floatbits.h"
+#include "render/context.h"
 #include "render/renderpass.h"
 
 #include <QtTest>
@@ -35,6 +36,10 @@ private slots:
     void lightFromBehindOrSide();
     void brightSettingsSaturateWithoutFault();
     void objectTableSetUpAtEveryStart();
+
+private:
+    // What this test's passes keep between them.
+    Context context;
 };
 
 void TestRenderImage::litDiscAtStartup()
@@ -42,7 +47,7 @@ void TestRenderImage::litDiscAtStartup()
     Render::Settings settings;
     auto host = makeHost();
     host->textureBox.fill(0x00FFFFFF);
-    QCOMPARE(renderPass(settings, *host), PassResult::Finished);
+    QCOMPARE(renderPass(settings, *host, context), PassResult::Finished);
 
     // Exactly the pixels inside the disc are lit; every other one, the
     // border included, is black (not the box's background)
@@ -100,7 +105,7 @@ void TestRenderImage::litPixelIsTexelTimesShading()
     QFETCH(int, y);
     QFETCH(int, expected);
     auto host = makeHost();
-    renderPass(settings, *host);
+    renderPass(settings, *host, context);
     QCOMPARE(host->imageBox.pixel(x, y), expected);
 }
 
@@ -129,7 +134,7 @@ void TestRenderImage::phongZeroSamplesTheTexel()
     QFETCH(int, j);
     auto host = makeHost();
     settings.phongValue = 0;
-    renderPass(settings, *host);
+    renderPass(settings, *host, context);
     QCOMPARE(host->imageBox.pixel(x, y), PassFixture::coordinateTexel(i, j));
 }
 
@@ -140,7 +145,7 @@ void TestRenderImage::phongZeroRowsReadTheirOwnTextureRow()
     // grows from left to right along every row.
     auto host = makeHost();
     settings.phongValue = 0;
-    renderPass(settings, *host);
+    renderPass(settings, *host, context);
     for (int y = 0; y < ImageSize; ++y) {
         int lastColumn = -1;
         for (int x = 0; x < ImageSize; ++x) {
@@ -194,7 +199,7 @@ void TestRenderImage::flatDisc()
     settings.intensityValue = static_cast<std::int16_t>(power);
     settings.gammaValue = static_cast<std::int16_t>(gamma);
     settings.phongValue = 0;
-    renderPass(settings, *host);
+    renderPass(settings, *host, context);
 
     // The same colour right to the rim, no shading
     for (int y = 0; y < ImageSize; ++y) {
@@ -210,7 +215,7 @@ void TestRenderImage::powerZeroIsAllBlack()
     host->textureBox.fill(0x00FFFFFF);
     settings.intensityValue = 0;
     settings.gammaValue = 1;
-    renderPass(settings, *host);
+    renderPass(settings, *host, context);
     for (int y = 0; y < ImageSize; ++y) {
         for (int x = 0; x < ImageSize; ++x)
             QCOMPARE(host->imageBox.pixel(x, y), 0);
@@ -237,7 +242,7 @@ void TestRenderImage::lightFromBehindOrSide()
     auto host = makeHost();
     host->textureBox.fill(0x00FFFFFF);
     settings.lightpos = lightpos;
-    renderPass(settings, *host);
+    renderPass(settings, *host, context);
     for (int y = 0; y < ImageSize; ++y) {
         for (int x = 0; x < ImageSize; ++x) {
             const bool lit = insideDisc(x, y) && x >= firstLitColumn;
@@ -258,7 +263,7 @@ void TestRenderImage::brightSettingsSaturateWithoutFault()
     settings.gammaValue = 1;
     PassResult result = PassResult::Stopped;
     try {
-        result = renderPass(settings, *host);
+        result = renderPass(settings, *host, context);
     } catch (const std::exception &fault) {
         QFAIL(fault.what());
     }
@@ -283,7 +288,7 @@ void TestRenderImage::objectTableSetUpAtEveryStart()
 {
     Render::Settings settings;
     auto clean = makeHost();
-    renderPass(settings, *clean);
+    renderPass(settings, *clean, context);
 
     // Spoil entry 0; the pass writes the centre's z, the radius, the colour
     // and the scale, but not the centre's x and y
@@ -293,7 +298,7 @@ void TestRenderImage::objectTableSetUpAtEveryStart()
     sphere.scale = Graphics::MakeVector(2.0f, 0.5f, 4.0f);
     sphere.color = Graphics::MakeColor(0.0f, 0.0f, 0.0f);
     auto host = makeHost();
-    renderPass(settings, *host);
+    renderPass(settings, *host, context);
     QVERIFY(host->imageBox == clean->imageBox);
     COMPARE_BITS(sphere.center.x, 0.0f);
     COMPARE_BITS(sphere.center.y, 0.0f);

@@ -1,4 +1,5 @@
-// Slider positions to the lens factor and to the light direction.
+// Slider positions to their numbers, the lens factor, the light direction
+// and the settings of a pass.
 #include "support/floatbits.h"
 #include "render/sliderscale.h"
 
@@ -29,6 +30,10 @@ private slots:
     void everyLensFactorIsTheNearestFloat();
     void lightpos_data();
     void lightpos();
+    void hundredths_data();
+    void hundredths();
+    void settingsOfPositions();
+    void startPositionsGiveTheStartSettings();
 };
 
 void TestSliderScale::lensFactor_data()
@@ -61,7 +66,7 @@ void TestSliderScale::everyLensFactorIsTheNearestFloat()
     // f = (r + 2) * 5 * 10^(q - 5): the float32 nearest that decimal, as the
     // C library reads it, rising strictly with v
     float previous = 0.0f;
-    for (int v = FocalLengthMinimum; v <= FocalLengthMaximum; ++v) {
+    for (int v = Sliders::FocalLength.minimum; v <= Sliders::FocalLength.maximum; ++v) {
         const std::string decimal = std::to_string((v % 18 + 2) * 5) + "e" + std::to_string(v / 18 - 5);
         const float nearest = std::strtof(decimal.c_str(), nullptr);
         const float f = lensFactorFor(static_cast<std::int16_t>(v));
@@ -108,6 +113,65 @@ void TestSliderScale::lightpos()
     COMPARE_BITS(v.y, y);
     COMPARE_BITS(v.z, z);
     COMPARE_BITS(v.w, 0.0f);
+}
+
+void TestSliderScale::hundredths_data()
+{
+    // The double nearest each decimal
+    QTest::addColumn<int>("position");
+    QTest::addColumn<double>("number");
+    QTest::newRow("0") << 0 << 0.0;
+    QTest::newRow("1") << 1 << 0.01;
+    QTest::newRow("37") << 37 << 0.37;
+    QTest::newRow("100") << 100 << 1.0;
+    QTest::newRow("999") << 999 << 9.99;
+    QTest::newRow("5000") << 5000 << 50.0;
+    QTest::newRow("-150") << -150 << -1.5;
+}
+
+void TestSliderScale::hundredths()
+{
+    QFETCH(int, position);
+    QFETCH(double, number);
+    COMPARE_BITS(Render::hundredths(static_cast<std::int16_t>(position)), number);
+}
+
+void TestSliderScale::settingsOfPositions()
+{
+    // The three shading positions as they are, the light colour as it is,
+    // and the direction and lens factor of the rows above
+    SliderPositions positions;
+    positions.power = 250;
+    positions.gamma = 37;
+    positions.phong = 2500;
+    positions.latitude = -30;
+    positions.longitude = 120;
+    positions.focalLength = 73;
+    positions.lightColor = 0x00123456;
+    const Settings settings = settingsFor(positions);
+    QCOMPARE(settings.intensityValue, std::int16_t(250));
+    QCOMPARE(settings.gammaValue, std::int16_t(37));
+    QCOMPARE(settings.phongValue, std::int16_t(2500));
+    QCOMPARE(settings.lightColor, 0x00123456);
+    COMPARE_BITS(settings.lightpos.x, fromBits(0x3eddb458));
+    COMPARE_BITS(settings.lightpos.y, fromBits(0x3f400231));
+    COMPARE_BITS(settings.lightpos.z, fromBits(0x3efff8fd));
+    COMPARE_BITS(settings.lightpos.w, 0.0f);
+    COMPARE_BITS(settings.lensfactor, 1.5f);
+}
+
+void TestSliderScale::startPositionsGiveTheStartSettings()
+{
+    // The window's pass at start-up reads the light direction and the lens
+    // factor its load handler set, (0, 0, -1) and 1: those of the sliders'
+    // start positions
+    const Settings start = settingsFor(SliderPositions());
+    const Settings atLoad;
+    COMPARE_BITS(start.lightpos.x, atLoad.lightpos.x);
+    COMPARE_BITS(start.lightpos.y, atLoad.lightpos.y);
+    COMPARE_BITS(start.lightpos.z, atLoad.lightpos.z);
+    COMPARE_BITS(start.lightpos.w, atLoad.lightpos.w);
+    COMPARE_BITS(start.lensfactor, atLoad.lensfactor);
 }
 
 QTEST_APPLESS_MAIN(TestSliderScale)

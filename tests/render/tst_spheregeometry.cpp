@@ -122,7 +122,7 @@ void TestSphereGeometry::everyPixelAsTraceRay_data()
     // orthographically casts after a switch to the lens view
     QTest::addColumn<Projection>("projection");
     QTest::newRow("orthographic") << Projection{};
-    for (std::int16_t v = FocalLengthMinimum; v <= FocalLengthMaximum; ++v) {
+    for (std::int16_t v = Sliders::FocalLength.minimum; v <= Sliders::FocalLength.maximum; ++v) {
         const float f = lensFactorFor(v);
         QTest::addRow("lens position %d (f = %g)", int(v), double(f)) << Projection{true, f, findzoom(f)};
         QTest::addRow("lens position %d (f = %g), zoom 0", int(v), double(f)) << Projection{true, f, 0.0f};
@@ -164,7 +164,8 @@ void TestSphereGeometry::projectionsTheControlsSet()
 {
     QFETCH(Projection, projection);
     QFETCH(bool, fromControls);
-    QCOMPARE(projectionFromControls(projection), fromControls);
+    SliderLenses lenses;
+    QCOMPARE(lenses.fromControls(projection), fromControls);
 }
 
 void TestSphereGeometry::onlyThePassSphere_data()

@@ -1,5 +1,6 @@
 // The Sun's light in the pass's frame, checked by hand-worked directions and
 // by whole passes over a white globe, and the night side's blend.
+#include "render/context.h"
 #include "render/headlesshost.h"
 #include "render/renderpass.h"
 #include "render/sunlight.h"
@@ -35,7 +36,8 @@ std::unique_ptr<Render::HeadlessHost> whiteGlobe(const Render::Settings &setting
 {
     auto host = std::make_unique<Render::HeadlessHost>();
     host->textureBox = Pixels::Raster(0x00FFFFFF);
-    Render::renderPass(settings, *host);
+    Render::Context context;
+    Render::renderPass(settings, *host, context);
     return host;
 }
 

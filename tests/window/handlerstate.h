@@ -3,6 +3,7 @@
 // as one text to compare.
 #pragma once
 
+#include "render/sliderscale.h"
 #include "window/form1.h"
 #include "support/floatbits.h"
 
@@ -37,5 +38,29 @@ inline QString wholeState(const Form1 &f)
                        hexBits(f.lensfactor), hexBits(f.lightpos.x), hexBits(f.lightpos.y),
                        hexBits(f.lightpos.z), hexBits(f.lightpos.w), QString::number(f.Shape1.FillColor(), 16),
                        QString::number(f.optFocus[0].Value())}
+        .join(QLatin1Char('|'));
+}
+
+// The positions of the window's sliders, as the render layer takes them.
+inline Render::SliderPositions positionsOf(const Form1 &f)
+{
+    Render::SliderPositions positions;
+    positions.power = f.scrIntensity.Value();
+    positions.gamma = f.scrGamma.Value();
+    positions.phong = f.scrPhongCo.Value();
+    positions.latitude = f.scrLatitude.Value();
+    positions.longitude = f.scrLongitude.Value();
+    positions.focalLength = f.scrFocalLength.Value();
+    positions.lightColor = Render::lightColorOf(f.scrRGB[0].Value(), f.scrRGB[1].Value(), f.scrRGB[2].Value());
+    return positions;
+}
+
+// Every value a pass reads, bit for bit, as one text to compare.
+inline QString settingsText(const Render::Settings &s)
+{
+    return QStringList{QString::number(s.lightColor, 16), QString::number(s.gammaValue),
+                       QString::number(s.intensityValue), QString::number(s.phongValue),
+                       hexBits(s.lightpos.x), hexBits(s.lightpos.y), hexBits(s.lightpos.z), hexBits(s.lightpos.w),
+                       hexBits(s.lensfactor)}
         .join(QLatin1Char('|'));
 }

@@ -210,7 +210,8 @@ void TestDrop::aDropDuringAPassTakesEffectFromTheNextColumn()
             if (finished == split)
                 host.textureBox = dropped;
         };
-        Render::renderPass(Render::Settings(), host);
+        Render::Context context;
+        Render::renderPass(Render::Settings(), host, context);
         difference = firstDifference(form->Picture1.image(), host.imageBox);
     }
     QVERIFY2(difference.isEmpty(), qPrintable(difference));

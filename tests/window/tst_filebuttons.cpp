@@ -18,7 +18,8 @@ Pixels::Raster headlessImage(const Pixels::Raster &texture)
 {
     Render::HeadlessHost host;
     host.textureBox = texture;
-    Render::renderPass(Render::Settings(), host);
+    Render::Context context;
+    Render::renderPass(Render::Settings(), host, context);
     return host.imageBox;
 }
 
@@ -116,7 +117,8 @@ void TestFileButtons::loadTextureDuringAPass()
         if (finished == split)
             host.textureBox = newTexture;
     };
-    Render::renderPass(Render::Settings(), host);
+    Render::Context context;
+    Render::renderPass(Render::Settings(), host, context);
     const QString difference = firstDifference(window->Picture1.image(), host.imageBox);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
@@ -153,7 +155,8 @@ void TestFileButtons::saveSphereDuringAPass()
 
     Render::HeadlessHost partial;
     partial.onYield = [&](int finished) { partial.stop = finished == split; };
-    Render::renderPass(Render::Settings(), partial);
+    Render::Context context;
+    Render::renderPass(Render::Settings(), partial, context);
     const Pixels::Raster background(Pixels::ImageBackground);
     QVERIFY(columnsDiffer(partial.imageBox, background, split - 1, split));
     QCOMPARE(columnsDiffer(partial.imageBox, background, split, Pixels::ImageSize), false);

@@ -1,31 +1,11 @@
 #include "handlerstate.h"
+#include "render/sliderscale.h"
 #include "support/testseed.h"
 
 #include <QtTest>
 
-#include <cmath>
 #include <memory>
 #include <random>
-
-namespace {
-
-// The light direction by the window's own rule, worked out here again:
-// degrees as float32, / 180 * 3.1415 in double, the latitude negated as a
-// whole number (so latitude 0 gives sin A = +0 and x keeps the sign of
-// sin B); sines and cosines and each product rounded to float32.
-Graphics::Vector expectedLightpos(int lat, int lon)
-{
-    const double a = (double(static_cast<float>(-lat)) / 180.0) * 3.1415;
-    const double b = (double(static_cast<float>(lon)) / 180.0) * 3.1415;
-    const float cosA = static_cast<float>(std::cos(a));
-    const float sinA = static_cast<float>(std::sin(a));
-    const float cosB = static_cast<float>(std::cos(b));
-    const float sinB = static_cast<float>(std::sin(b));
-    return {static_cast<float>(double(sinB) * double(sinA)), static_cast<float>(double(sinB) * double(cosA)),
-            -cosB, 0.0f};
-}
-
-} // namespace
 
 class TestLightHandlers : public QObject
 {
@@ -38,8 +18,8 @@ private slots:
     void compassCaption();
     void shadowCaption_data();
     void shadowCaption();
-    void lightpos_data();
-    void lightpos();
+    void lightposFollowsTheSliders_data();
+    void lightposFollowsTheSliders();
     void lightColour();
     void lightColourFollowsEverySlider();
     void lightColourWithAnUnknownIndex();
@@ -121,56 +101,55 @@ void TestLightHandlers::shadowCaption()
     QCOMPARE(form->Label1[1].Caption(), caption);
     QCOMPARE(form->Label1[0].Caption(), QStringLiteral("Lighting Angle: NE, 30'"));
     // The direction is recomputed in every case
-    const Graphics::Vector expected = expectedLightpos(30, longitude);
+    const Graphics::Vector expected = Render::lightposFor(30, std::int16_t(longitude));
     COMPARE_BITS(form->lightpos.x, expected.x);
     COMPARE_BITS(form->lightpos.y, expected.y);
     COMPARE_BITS(form->lightpos.z, expected.z);
 }
 
-void TestLightHandlers::lightpos_data()
+void TestLightHandlers::lightposFollowsTheSliders_data()
 {
+    // Keys on either slider from a latitude of 45 and a longitude of 30;
+    // the direction for each pair of degrees is checked where it is worked
+    // out (tests/render/tst_sliderscale.cpp)
+    QTest::addColumn<BarOf>("barOf");
+    QTest::addColumn<int>("key");
     QTest::addColumn<int>("latitude");
     QTest::addColumn<int>("longitude");
-    // The printed table, six significant digits
-    QTest::addColumn<QString>("x");
-    QTest::addColumn<QString>("y");
-    QTest::addColumn<QString>("z");
 
-    QTest::newRow("33, 0") << 33 << 0 << "0" << "0" << "-1";
-    QTest::newRow("-120, 0") << -120 << 0 << "0" << "0" << "-1";
-    QTest::newRow("0, 90") << 0 << 90 << "0" << "1" << "-4.63268e-05";
-    QTest::newRow("0, -90") << 0 << -90 << "0" << "-1" << "-4.63268e-05";
-    QTest::newRow("0, 45") << 0 << 45 << "0" << "0.70709" << "-0.707123";
-    QTest::newRow("90, 90") << 90 << 90 << "-1" << "4.63268e-05" << "-4.63268e-05";
-    QTest::newRow("-90, 90") << -90 << 90 << "1" << "4.63268e-05" << "-4.63268e-05";
-    QTest::newRow("180, 90") << 180 << 90 << "-9.26536e-05" << "-1" << "-4.63268e-05";
-    QTest::newRow("-180, 90") << -180 << 90 << "9.26536e-05" << "-1" << "-4.63268e-05";
-    QTest::newRow("45, 45") << 45 << 45 << "-0.499977" << "0.5" << "-0.707123";
-    QTest::newRow("0, 180") << 0 << 180 << "0" << "9.26536e-05" << "1";
-    QTest::newRow("0, -180") << 0 << -180 << "0" << "-9.26536e-05" << "1";
+    const BarOf latitude = [](Form1 &f) -> Controls::ScrollBar & { return f.scrLatitude; };
+    const BarOf longitude = [](Form1 &f) -> Controls::ScrollBar & { return f.scrLongitude; };
+    QTest::newRow("latitude, a step up") << latitude << int(Qt::Key_Right) << 46 << 30;
+    QTest::newRow("latitude, a page back") << latitude << int(Qt::Key_PageUp) << 0 << 30;
+    QTest::newRow("latitude to the end") << latitude << int(Qt::Key_End) << 180 << 30;
+    QTest::newRow("longitude, a step down") << longitude << int(Qt::Key_Left) << 45 << 29;
+    QTest::newRow("longitude, a page on") << longitude << int(Qt::Key_PageDown) << 45 << 75;
+    QTest::newRow("longitude to the start") << longitude << int(Qt::Key_Home) << 45 << -180;
 }
 
-void TestLightHandlers::lightpos()
+void TestLightHandlers::lightposFollowsTheSliders()
 {
+    QFETCH(BarOf, barOf);
+    QFETCH(int, key);
     QFETCH(int, latitude);
     QFETCH(int, longitude);
-    QFETCH(QString, x);
-    QFETCH(QString, y);
-    QFETCH(QString, z);
 
-    moveTo(form->scrLatitude, latitude);
-    moveTo(form->scrLongitude, longitude);
-    const Graphics::Vector expected = expectedLightpos(latitude, longitude);
-    COMPARE_BITS(form->lightpos.x, expected.x);
-    COMPARE_BITS(form->lightpos.y, expected.y);
-    COMPARE_BITS(form->lightpos.z, expected.z);
-    COMPARE_BITS(form->lightpos.w, 0.0f);
-    // The worked-out values agree with the printed table; a zero there is
-    // a zero of either sign here
-    const auto printed = [](float v) { return v == 0.0f ? QStringLiteral("0") : QString::number(double(v), 'g', 6); };
-    QCOMPARE(printed(form->lightpos.x), x);
-    QCOMPARE(printed(form->lightpos.y), y);
-    QCOMPARE(printed(form->lightpos.z), z);
+    form->scrLatitude.setValue(45);
+    form->scrLongitude.setValue(30);
+    form->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(form->form.widget()));
+    barOf(*form).widget()->setFocus();
+    QTest::keyClick(barOf(*form).widget(), Qt::Key(key));
+    QCOMPARE(int(form->scrLatitude.Value()), latitude);
+    QCOMPARE(int(form->scrLongitude.Value()), longitude);
+
+    // What the pass will read is the direction of the sliders' degrees
+    const Graphics::Vector expected = Render::lightposFor(std::int16_t(latitude), std::int16_t(longitude));
+    const Graphics::Vector read = form->passSettings().lightpos;
+    COMPARE_BITS(read.x, expected.x);
+    COMPARE_BITS(read.y, expected.y);
+    COMPARE_BITS(read.z, expected.z);
+    COMPARE_BITS(read.w, 0.0f);
 }
 
 void TestLightHandlers::lightColour()

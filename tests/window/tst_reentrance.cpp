@@ -114,7 +114,8 @@ void TestReentrance::betweenColumns()
         if (finished == trigger.drawnAtAction)
             inHeadless(host);
     };
-    Render::renderPass(passSettings, host);
+    Render::Context context;
+    Render::renderPass(passSettings, host, context);
     const QString difference = firstDifference(window->Picture1.image(), host.imageBox);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
@@ -147,7 +148,8 @@ void TestReentrance::slidersMovedDuringAPass()
 
     // ... and the running pass kept what it read at its start
     Render::HeadlessHost startUp;
-    Render::renderPass(Render::Settings(), startUp);
+    Render::Context context;
+    Render::renderPass(Render::Settings(), startUp, context);
     const QString difference = firstDifference(window->Picture1.image(), startUp.imageBox);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
@@ -175,7 +177,8 @@ void TestReentrance::faultIsReportedAndTheProgramGoesOn()
     window->Form_Load();
     clickStartRendering(*window);
     Render::HeadlessHost startUp;
-    Render::renderPass(Render::Settings(), startUp);
+    Render::Context context;
+    Render::renderPass(Render::Settings(), startUp, context);
     const QString difference = firstDifference(window->Picture1.image(), startUp.imageBox);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }

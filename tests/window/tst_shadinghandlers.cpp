@@ -1,5 +1,6 @@
 #include "handlerstate.h"
-#include "../controls/scrollbarparts.h"
+#include "render/sliderscale.h"
+#include "support/scrollbarparts.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -18,9 +19,10 @@ private slots:
     void shadingLabels();
     void lensFactor_data();
     void lensFactor();
-    void lensFactorEveryPosition();
     void lensFactorByKeys_data();
     void lensFactorByKeys();
+    void slidersReachThePass_data();
+    void slidersReachThePass();
     void dragging_data();
     void dragging();
 
@@ -86,75 +88,54 @@ void TestShadingHandlers::shadingLabels()
 
 void TestShadingHandlers::lensFactor_data()
 {
+    // The factor of each position is checked where it is worked out
+    // (tests/render/tst_sliderscale.cpp); here the caption shows it
     QTest::addColumn<int>("position");
-    QTest::addColumn<float>("factor");
     QTest::addColumn<QString>("number");
     QTest::addColumn<bool>("lensSelected");
 
-    // The factor is the float32 nearest the decimal
-    QTest::newRow("0") << 0 << 0.0001f << "0.00010" << false;
-    QTest::newRow("1") << 1 << 0.00015f << "0.00015" << false;
-    QTest::newRow("17") << 17 << 0.00095f << "0.00095" << false;
-    QTest::newRow("18") << 18 << 0.001f << "0.00100" << false;
-    QTest::newRow("36") << 36 << 0.01f << "0.01000" << true;
-    QTest::newRow("54") << 54 << 0.1f << "0.10000" << false;
-    QTest::newRow("71") << 71 << 0.95f << "0.95000" << false;
-    QTest::newRow("72, the start") << 72 << 1.0f << "1.00000" << true;
-    QTest::newRow("73") << 73 << 1.5f << "1.50000" << false;
-    QTest::newRow("89") << 89 << 9.5f << "9.50000" << true;
-    QTest::newRow("90") << 90 << 10.0f << "10.00000" << false;
-    QTest::newRow("100") << 100 << 60.0f << "60.00000" << true;
+    QTest::newRow("0") << 0 << "0.00010" << false;
+    QTest::newRow("17") << 17 << "0.00095" << false;
+    QTest::newRow("18") << 18 << "0.00100" << true;
+    QTest::newRow("72, the start") << 72 << "1.00000" << true;
+    QTest::newRow("73") << 73 << "1.50000" << false;
+    QTest::newRow("100") << 100 << "60.00000" << true;
 }
 
 void TestShadingHandlers::lensFactor()
 {
     QFETCH(int, position);
-    QFETCH(float, factor);
     QFETCH(QString, number);
     QFETCH(bool, lensSelected);
 
     // Either projection: the factor follows the slider, the selection stays
     form->optFocus[lensSelected ? 0 : 1].setValue(true);
     moveTo(form->scrFocalLength, position);
-    COMPARE_BITS(form->lensfactor, factor);
+    COMPARE_BITS(form->lensfactor, Render::lensFactorFor(std::int16_t(position)));
     QCOMPARE(form->optFocus[0].Caption(), QStringLiteral("Lens Factor: ") + number);
     QCOMPARE(form->optFocus[0].Value(), lensSelected);
     QCOMPARE(form->optFocus[1].Value(), !lensSelected);
-}
-
-void TestShadingHandlers::lensFactorEveryPosition()
-{
-    // (r + 2) * 5 * 10^(q - 5), read as a decimal into the nearest float32
-    for (int v = 0; v <= 100; ++v) {
-        const QByteArray decimal =
-            QByteArray::number((v % 18 + 2) * 5).append('e').append(QByteArray::number(v / 18 - 5));
-        bool ok = false;
-        const float nearest = decimal.toFloat(&ok);
-        QVERIFY(ok);
-        moveTo(form->scrFocalLength, v);
-        COMPARE_BITS(form->lensfactor, nearest);
-    }
 }
 
 void TestShadingHandlers::lensFactorByKeys_data()
 {
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("key");
-    QTest::addColumn<float>("factor");
+    QTest::addColumn<int>("position");
     QTest::addColumn<QString>("caption");
 
-    QTest::newRow("17 to 18") << 17 << int(Qt::Key_Right) << 0.001f << "Lens Factor: 0.00100";
-    QTest::newRow("18 to 17") << 18 << int(Qt::Key_Left) << 0.00095f << "Lens Factor: 0.00095";
-    QTest::newRow("72 pages to 90") << 72 << int(Qt::Key_PageDown) << 10.0f << "Lens Factor: 10.00000";
-    QTest::newRow("90 pages to the maximum") << 90 << int(Qt::Key_PageDown) << 60.0f << "Lens Factor: 60.00000";
-    QTest::newRow("72 pages back to 54") << 72 << int(Qt::Key_PageUp) << 0.1f << "Lens Factor: 0.10000";
+    QTest::newRow("17 to 18") << 17 << int(Qt::Key_Right) << 18 << "Lens Factor: 0.00100";
+    QTest::newRow("18 to 17") << 18 << int(Qt::Key_Left) << 17 << "Lens Factor: 0.00095";
+    QTest::newRow("72 pages to 90") << 72 << int(Qt::Key_PageDown) << 90 << "Lens Factor: 10.00000";
+    QTest::newRow("90 pages to the maximum") << 90 << int(Qt::Key_PageDown) << 100 << "Lens Factor: 60.00000";
+    QTest::newRow("72 pages back to 54") << 72 << int(Qt::Key_PageUp) << 54 << "Lens Factor: 0.10000";
 }
 
 void TestShadingHandlers::lensFactorByKeys()
 {
     QFETCH(int, start);
     QFETCH(int, key);
-    QFETCH(float, factor);
+    QFETCH(int, position);
     QFETCH(QString, caption);
 
     form->scrFocalLength.setValue(std::int16_t(start));
@@ -162,8 +143,55 @@ void TestShadingHandlers::lensFactorByKeys()
     QVERIFY(QTest::qWaitForWindowExposed(form->form.widget()));
     form->scrFocalLength.widget()->setFocus();
     QTest::keyClick(form->scrFocalLength.widget(), Qt::Key(key));
-    COMPARE_BITS(form->lensfactor, factor);
+    QCOMPARE(int(form->scrFocalLength.Value()), position);
+    COMPARE_BITS(form->lensfactor, Render::lensFactorFor(std::int16_t(position)));
     QCOMPARE(form->optFocus[0].Caption(), caption);
+}
+
+void TestShadingHandlers::slidersReachThePass_data()
+{
+    // A key on each slider that sets something a pass reads
+    QTest::addColumn<BarOf>("barOf");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("value");
+
+    const auto row = [](const char *name, BarOf barOf, Qt::Key key, int value) {
+        QTest::newRow(name) << barOf << int(key) << value;
+    };
+    row("scrIntensity, a page on", [](Form1 &f) -> Controls::ScrollBar & { return f.scrIntensity; }, Qt::Key_PageDown,
+        125);
+    row("scrGamma, to the start", [](Form1 &f) -> Controls::ScrollBar & { return f.scrGamma; }, Qt::Key_Home, 1);
+    row("scrPhongCo, to the end", [](Form1 &f) -> Controls::ScrollBar & { return f.scrPhongCo; }, Qt::Key_End, 5000);
+    row("scrLatitude, a step back", [](Form1 &f) -> Controls::ScrollBar & { return f.scrLatitude; }, Qt::Key_Left, -1);
+    row("scrLongitude, a page on", [](Form1 &f) -> Controls::ScrollBar & { return f.scrLongitude; },
+        Qt::Key_PageDown, 75);
+    row("scrFocalLength, a step on", [](Form1 &f) -> Controls::ScrollBar & { return f.scrFocalLength; },
+        Qt::Key_Right, 73);
+    row("scrRGB(0), a page back", [](Form1 &f) -> Controls::ScrollBar & { return f.scrRGB[0]; }, Qt::Key_PageUp,
+        223);
+    row("scrRGB(1), to the start", [](Form1 &f) -> Controls::ScrollBar & { return f.scrRGB[1]; }, Qt::Key_Home, 0);
+    row("scrRGB(2), a step back", [](Form1 &f) -> Controls::ScrollBar & { return f.scrRGB[2]; }, Qt::Key_Up, 254);
+}
+
+void TestShadingHandlers::slidersReachThePass()
+{
+    QFETCH(BarOf, barOf);
+    QFETCH(int, key);
+    QFETCH(int, value);
+
+    // What a pass reads once the handlers have run is what the render
+    // layer makes of the sliders' positions. The light comes from the side,
+    // so that the latitude turns it
+    form->scrLongitude.setValue(30);
+    form->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(form->form.widget()));
+    const QString before = settingsText(form->passSettings());
+    Controls::ScrollBar &bar = barOf(*form);
+    bar.widget()->setFocus();
+    QTest::keyClick(bar.widget(), Qt::Key(key));
+    QCOMPARE(int(bar.Value()), value);
+    QCOMPARE(settingsText(form->passSettings()), settingsText(Render::settingsFor(positionsOf(*form))));
+    QVERIFY(settingsText(form->passSettings()) != before);
 }
 
 void TestShadingHandlers::dragging_data()

@@ -1,6 +1,6 @@
 // Every visible pixel of a slider takes its clicks, and no caption runs
 // under a control that lies over it.
-#include "controls/scrollbarparts.h"
+#include "support/scrollbarparts.h"
 #include "support/userinput.h"
 #include "windowpass.h"
 

@@ -86,7 +86,8 @@ void TestWindowPass::sameImageAsHeadless()
 
     Render::HeadlessHost host;
     const Render::Settings passSettings = applySettings(host, settings);
-    QCOMPARE(Render::renderPass(passSettings, host), Render::PassResult::Finished);
+    Render::Context context;
+    QCOMPARE(Render::renderPass(passSettings, host, context), Render::PassResult::Finished);
     const QString difference = firstDifference(window->Picture1.image(), host.imageBox);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
     QVERIFY(window->Command3.Enabled());
@@ -138,7 +139,8 @@ void TestWindowPass::secondPassStartsFromTheSettings()
 
     Render::HeadlessHost host;
     const Render::Settings passSettings = applySettings(host, lens);
-    Render::renderPass(passSettings, host);
+    Render::Context context;
+    Render::renderPass(passSettings, host, context);
     const QString difference = firstDifference(window->Picture1.image(), host.imageBox);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }

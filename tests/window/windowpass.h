@@ -16,16 +16,16 @@
 
 // Slider positions and choices, all at their start values by default.
 struct PassSettings {
-    int focalLength = 72;
+    int focalLength = Render::Sliders::FocalLength.start;
     bool lens = false;
-    int latitude = 0;
-    int longitude = 0;
-    int red = 255;
-    int green = 255;
-    int blue = 255;
-    int intensity = 100;
-    int gamma = 100;
-    int phong = 100;
+    int latitude = Render::Sliders::Latitude.start;
+    int longitude = Render::Sliders::Longitude.start;
+    int red = Render::Sliders::LightChannel.start;
+    int green = Render::Sliders::LightChannel.start;
+    int blue = Render::Sliders::LightChannel.start;
+    int intensity = Render::Sliders::Power.start;
+    int gamma = Render::Sliders::Gamma.start;
+    int phong = Render::Sliders::Phong.start;
     bool textured = false;
 };
 Q_DECLARE_METATYPE(PassSettings)
@@ -63,21 +63,22 @@ inline Pixels::Raster sampleTextureRaster()
     return Pictures::composeTexture(sampleTexture(), Pixels::TextureBackground);
 }
 
-// The same settings as a headless pass takes them, worked out from the
-// slider positions; the projection and the texture go to the host.
+// The same settings as a headless pass takes them for the slider positions;
+// the projection and the texture go to the host.
 inline Render::Settings applySettings(Render::HeadlessHost &host, const PassSettings &s)
 {
-    Render::Settings settings;
-    settings.lightColor = s.red | s.green << 8 | s.blue << 16;
-    settings.gammaValue = std::int16_t(s.gamma);
-    settings.intensityValue = std::int16_t(s.intensity);
-    settings.phongValue = std::int16_t(s.phong);
-    settings.lightpos = Render::lightposFor(std::int16_t(s.latitude), std::int16_t(s.longitude));
-    settings.lensfactor = Render::lensFactorFor(std::int16_t(s.focalLength));
+    Render::SliderPositions positions;
+    positions.power = std::int16_t(s.intensity);
+    positions.gamma = std::int16_t(s.gamma);
+    positions.phong = std::int16_t(s.phong);
+    positions.latitude = std::int16_t(s.latitude);
+    positions.longitude = std::int16_t(s.longitude);
+    positions.focalLength = std::int16_t(s.focalLength);
+    positions.lightColor = Render::lightColorOf(s.red, s.green, s.blue);
     host.lens = s.lens;
     if (s.textured)
         host.textureBox = sampleTextureRaster();
-    return settings;
+    return Render::settingsFor(positions);
 }
 
 // Empty when the window's image equals the raster pixel for pixel, else the

@@ -3,7 +3,7 @@
 // same image again.
 #pragma once
 
-#include "render/renderpass.h"
+#include "render/sliderscale.h"
 
 #include <QList>
 #include <QString>
@@ -13,17 +13,11 @@
 
 namespace Cli {
 
-// What the options of a single run set: slider positions, the light colour,
-// the projection and the view of a world map.
-struct ImageValues {
-    std::int16_t power = 100;        // hundredths
-    std::int16_t gamma = 100;        // hundredths
-    std::int16_t phong = 100;        // hundredths
-    std::int16_t latitude = 0;       // the light's, whole degrees
-    std::int16_t longitude = 0;      // the light's, whole degrees
-    std::int32_t lightColor = 0x00FFFFFF;
+// What the options of a single run set: the window's slider positions and
+// light colour, the projection (perspective at the focal-length position, or
+// not) and the view of a world map.
+struct ImageValues : Render::SliderPositions {
     bool lens = false;
-    std::int16_t focalLength = 72;   // the focal-length position, when lens
     std::int16_t viewLongitude = 0;  // whole degrees
     std::int16_t viewLatitude = 0;   // whole degrees
 
@@ -47,8 +41,9 @@ struct Variation {
 // goes linearly from its `from` to its `to`, rounded half away from zero.
 ImageValues frameValues(const ImageValues &base, const QList<Variation> &variations, int index, int count);
 
-// The settings a render pass reads for these values.
-Render::Settings settingsFor(const ImageValues &values);
+// The settings a render pass reads for these values: those the window's
+// pass reads for the same slider positions.
+using Render::settingsFor;
 
 // Where the texture comes from: a picture, a world map, or neither.
 struct TextureSource {

@@ -18,7 +18,8 @@ struct Refusal {
 extern const QString PowerAllowed;
 extern const QString GammaAllowed;
 extern const QString PhongAllowed;
-extern const QString DegreesAllowed;
+extern const QString LatitudeAllowed;
+extern const QString LongitudeAllowed;
 extern const QString ViewLongitudeAllowed;
 extern const QString ViewLatitudeAllowed;
 extern const QString ColorAllowed;
@@ -37,6 +38,9 @@ std::optional<std::int32_t> parseColor(const QString &text, Refusal *refusal);
 // The focal-length position whose lens factor is the float32 value the text
 // names, if it is one of the slider's.
 std::optional<std::int16_t> parseLens(const QString &text, Refusal *refusal);
+
+// A position in hundredths as the text an option takes: 150 -> "1.50".
+QString hundredthsText(int position);
 
 // "--name 'value': reason; allowed: what".
 QString refusalMessage(const QString &option, const QString &value, const Refusal &refusal,

@@ -20,10 +20,24 @@
 
 namespace Render {
 
+// The steps of the gamma curve of the last gamma asked for; a pass holds on
+// to its own.
+class GammaStepsCache
+{
+public:
+    // The steps for a position of the gamma slider, where they are known to
+    // hold, and its exponent; null for any other position.
+    std::shared_ptr<const GammaSteps> stepsFor(std::int16_t gammaValue, float exponent);
+
+private:
+    std::shared_ptr<const GammaSteps> last;
+};
+
 class FastShading
 {
 public:
-    explicit FastShading(const PassParameters &parameters);
+    // The tables for a pass, the gamma steps from the cache.
+    FastShading(const PassParameters &parameters, GammaStepsCache &gammaSteps);
 
     // Sets the 256 pixels of column x of the image from the column's
     // geometry and the texture's pixels.
@@ -87,11 +101,5 @@ private:
     GammaWay gammaWay;
     std::shared_ptr<const GammaSteps> steps;
 };
-
-// The steps of the gamma curve for a position of the gamma slider (1 ...
-// 500, where they are known to hold) and its exponent; the steps of the
-// last gamma asked for are kept, and a pass holds on to its own. Null for
-// any other position.
-std::shared_ptr<const GammaSteps> gammaStepsFor(std::int16_t gammaValue, float exponent);
 
 } // namespace Render

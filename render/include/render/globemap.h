@@ -1,6 +1,6 @@
 // Where a world map lands on the sphere: the pass's texture lookup read
 // backwards. The pass reads texel (u, v) for a hit point P with
-// u = (2 asin(P.x) / 3.1415 + 1) * 127.5 and v = (P.y + 1) * 127.5; here each
+// u = (2 asin(P.x) / ProgramPi + 1) * 127.5 and v = (P.y + 1) * 127.5; here each
 // texel gives back the point of the front of the sphere that reads it, turned
 // to the place on the globe that a view puts there, and that place gives the
 // pixels of an equirectangular map around it. Double precision throughout;

@@ -7,18 +7,25 @@
 
 #include "kernel/graphics.h"
 #include "render/host.h"
+#include "render/programpi.h"
+#include "render/sliders.h"
 
 #include <cstdint>
 
 namespace Render {
 
+class Context;
+
 // The slider positions and window values a pass reads at its start. The
-// window and glomeron-render each build one; the pass keeps its copy.
+// window and glomeron-render each build one; the pass keeps its copy. By
+// default, the window's at start-up: its sliders at their start positions,
+// and the light direction and lens factor its load handler sets, which are
+// those of the start positions.
 struct Settings {
-    std::int32_t lightColor = 0x00FFFFFF;
-    std::int16_t gammaValue = 100;
-    std::int16_t intensityValue = 100;
-    std::int16_t phongValue = 100;
+    std::int32_t lightColor = StartLightColor;
+    std::int16_t gammaValue = Sliders::Gamma.start;
+    std::int16_t intensityValue = Sliders::Power.start;
+    std::int16_t phongValue = Sliders::Phong.start;
     Graphics::Vector lightpos = {0.0f, 0.0f, -1.0f, 0.0f};
     float lensfactor = 1.0f;
 };
@@ -45,9 +52,12 @@ struct SurfaceHit {
 // Graphics::Objects is set up first. Disables the host's render button for
 // the pass and enables it again at the end, also when the pass stops early or
 // a fault escapes. Takes shortcuts that change no bit of the image where
-// they are known to hold (docs/numeric-model.md), and keeps the geometry of
-// the projections it draws for the passes after it (geometrycache.h).
-PassResult renderPass(const Settings &settings, Host &host);
+// they are known to hold (docs/numeric-model.md), with the tables and the
+// geometry the context keeps (context.h), and leaves there the geometry of
+// the projections it draws for the passes after it. The pass uses the
+// context only within a column: a host may let the context go during a
+// yield if it then asks the pass to stop.
+PassResult renderPass(const Settings &settings, Host &host, Context &context);
 
 // The same pass with every pixel through the kernel (traceRay and the
 // colour routines) and no shortcut: what renderPass does for a scene or a
@@ -73,7 +83,7 @@ inline double planeCoordinate(float k)
 // rounded to float32: u across from its x, v down from its y.
 inline float textureU(float x)
 {
-    return static_cast<float>((2.0 * Graphics::ArcSin(double(x)) / 3.1415 + 1.0) * 127.5);
+    return static_cast<float>((2.0 * Graphics::ArcSin(double(x)) / ProgramPi + 1.0) * 127.5);
 }
 
 inline float textureV(float y)

@@ -14,6 +14,7 @@
 
 #include "pixels/raster.h"
 #include "render/renderpass.h"
+#include "render/sliders.h"
 
 #include <array>
 #include <climits>
@@ -46,12 +47,28 @@ inline float sphereRoot(float discriminant)
 // True while entry 0 of Graphics::Objects is the sphere a pass sets up.
 bool sceneIsPassSphere();
 
-// True for the projections the window's controls can set: orthographic, or
-// a lens factor the focal-length slider gives with the zoom findzoom gives
-// for it, or with zoom 0 (a switch to the lens view in a pass started
-// orthographic). The zooms come from findzoom, worked out against entry 0
-// while it is the pass's sphere.
-bool projectionFromControls(const Projection &projection);
+// The lens factors of the focal-length slider, and the zoom findzoom gives
+// for each, worked out against entry 0 while it is the pass's sphere the
+// first time a projection asks for it, and kept.
+class SliderLenses
+{
+public:
+    SliderLenses();
+
+    // True for the projections the window's controls can set: orthographic,
+    // or one of the slider's lens factors with the zoom findzoom gives for
+    // it, or with zoom 0 (a switch to the lens view in a pass started
+    // orthographic).
+    bool fromControls(const Projection &projection);
+
+private:
+    static constexpr std::size_t Count = std::size_t(Sliders::FocalLength.maximum - Sliders::FocalLength.minimum) + 1;
+
+    // In increasing order, as the positions give them.
+    std::array<float, Count> factors{};
+    std::array<float, Count> zooms{};
+    std::array<bool, Count> zoomKnown{};
+};
 
 // The rays of one projection against the pass's sphere.
 class SphereView

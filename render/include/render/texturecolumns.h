@@ -1,7 +1,7 @@
 // Which column of the texture box a point of the sphere reads, from the
 // point's x alone.
 //
-// The kernel's way is u = (2 ArcSin(x) / 3.1415 + 1) * 127.5 in double,
+// The kernel's way is u = (2 ArcSin(x) / ProgramPi + 1) * 127.5 in double,
 // rounded to float32, then the nearest pixel: an arctangent for every hit.
 // As x runs through (-1, 1) that column climbs from 0 to 255 in 255 steps.
 // TextureColumns finds the steps once, by bisection with the real ArcSin,

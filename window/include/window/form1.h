@@ -5,6 +5,7 @@
 #pragma once
 
 #include "kernel/graphics.h"
+#include "render/context.h"
 #include "render/renderpass.h"
 #include "controls/commandbutton.h"
 #include "controls/filedialog.h"
@@ -34,6 +35,10 @@ public:
     // The window-level values; the render pass reads both at its start.
     float lensfactor = 0.0f;
     Graphics::Vector lightpos = {0.0f, 0.0f, 0.0f, 0.0f};
+
+    // What the window's passes keep between them: the traced geometry of
+    // the projections drawn, and the tables that make a pass fast.
+    Render::Context passContext;
 
     // The controls; an array holds the elements of a control array by Index.
     Controls::Form form;
