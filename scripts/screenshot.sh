@@ -57,7 +57,8 @@ program_pid=$!
 wait_for_window() {
     local title=$1 id
     for _ in $(seq 100); do
-        id=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1) || true
+        id=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null) || true
+        id=${id%%$'\n'*}
         if [ -n "$id" ]; then
             echo "$id"
             return 0

@@ -37,10 +37,17 @@ fi
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+# The path of the C library, for the list of the functions it fortifies.
+# Every reader of a pipe here reads to the end: one that stopped at the first
+# match would end ldconfig by SIGPIPE, which pipefail reports as a failure.
+find_libc() {
+    ldconfig -p | awk '/libc\.so\.6 .*x86-64/ && path == "" { path = $NF } END { if (path == "") exit 1; print path }'
+}
+
 [ "$(dpkg-deb -f "$deb" Package)" = glomeron ] || fail "the package is not called glomeron"
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libqt6core6 libqt6gui6 libqt6widgets6 libstdc++6 libc6; do
-    tr ',' '\n' <<<"$depends" | grep -q "^ *$library\( \|\$\)" || fail "Depends does not name $library: $depends"
+    grep -q "^ *$library\( \|\$\)" <<<"${depends//,/$'\n'}" || fail "Depends does not name $library: $depends"
 done
 
 contents=$(dpkg-deb -c "$deb" | awk '{ print $6 }')
@@ -56,23 +63,25 @@ done
 for file in "${expected[@]}"; do
     grep -qxF "$file" <<<"$contents" || fail "the package lacks $file"
 done
-if grep -v '^\./usr/' <<<"$contents" | grep -qv '^\./$'; then
-    fail "the package installs outside /usr: $(grep -v '^\./usr/' <<<"$contents" | grep -v '^\./$' | head -n 3)"
-fi
+outside=$(grep -v -e '^\./usr/' -e '^\./$' <<<"$contents" || true)
+[ -z "$outside" ] || fail "the package installs outside /usr: $(head -n 3 <<<"$outside")"
 
 # Each program is position independent, its relocations are read-only and
 # bound at start (relro, bindnow), it checks its stack and calls the
 # fortified C library functions.
 dpkg-deb -x "$deb" "$work/root"
-libc=$(ldconfig -p | awk '/libc\.so\.6 .*x86-64/ { print $NF; exit }')
+libc=$(find_libc) || {
+    echo "FAIL: ldconfig -p names no x86-64 libc.so.6"
+    exit 1
+}
 fortifiable=$(readelf --dyn-syms -W "$libc" | awk '{ print $8 }' | grep -E '^__[a-z0-9_]+_chk@' |
     sed -E 's/@.*//; s/^__//; s/_chk$//' | sort -u)
 for program in glomeron glomeron-render; do
     binary=$work/root/usr/bin/$program
     [ -f "$binary" ] || continue
-    readelf -h "$binary" | grep -q 'Type: *DYN' || fail "$program is not position independent"
-    readelf -lW "$binary" | grep -q 'GNU_RELRO' || fail "$program has no read-only relocations (relro)"
-    readelf -dW "$binary" | grep -qE '\(BIND_NOW\)|\(FLAGS_1\).*\bNOW\b' || fail "$program binds its symbols lazily (no bindnow)"
+    grep -q 'Type: *DYN' <<<"$(readelf -h "$binary")" || fail "$program is not position independent"
+    grep -q 'GNU_RELRO' <<<"$(readelf -lW "$binary")" || fail "$program has no read-only relocations (relro)"
+    grep -qE '\(BIND_NOW\)|\(FLAGS_1\).*\bNOW\b' <<<"$(readelf -dW "$binary")" || fail "$program binds its symbols lazily (no bindnow)"
     symbols=$(readelf --dyn-syms -W "$binary")
     grep -q '__stack_chk_fail' <<<"$symbols" || fail "$program has no stack protector"
     # A program that calls a C library function with a fortified variant
@@ -82,7 +91,8 @@ for program in glomeron glomeron-render; do
     if ! grep -qE '__[a-z0-9_]+_chk(@|$| )' <<<"$symbols"; then
         imported=$(awk '$7 == "UND" { sub(/@.*/, "", $8); print $8 }' <<<"$symbols" | sort -u)
         unfortified=$(comm -12 <(echo "$imported") <(echo "$fortifiable") | grep -vxE 'mem(cpy|move|set)' || true)
-        [ -z "$unfortified" ] || fail "$program calls $(echo $unfortified | head -c 200) unfortified"
+        unfortified=${unfortified//$'\n'/ }
+        [ -z "$unfortified" ] || fail "$program calls ${unfortified:0:200} unfortified"
     fi
 done
 

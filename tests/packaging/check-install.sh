@@ -30,11 +30,14 @@ done
 for page in glomeron glomeron-render; do
     expect_file share/man/man1/$page.1.gz
     gzip -t "$prefix/share/man/man1/$page.1.gz" 2>/dev/null || fail "man1/$page.1.gz is not a gzip file"
-    if zcat "$prefix/share/man/man1/$page.1.gz" 2>/dev/null | grep -q '@[A-Z_]*@'; then
+    # Read whole before grep looks at it: zcat piped into a grep -q that
+    # stops at the first match would end by SIGPIPE, a failure under pipefail.
+    text=$(zcat "$prefix/share/man/man1/$page.1.gz" 2>/dev/null) || text=
+    if grep -q '@[A-Z_]*@' <<<"$text"; then
         fail "man1/$page.1.gz has an unfilled @VARIABLE@"
     fi
     # The pages name the textures where this install put them.
-    if ! zcat "$prefix/share/man/man1/$page.1.gz" 2>/dev/null | grep -q "$prefix/share/glomeron/textures/"; then
+    if ! grep -qF "$prefix/share/glomeron/textures/" <<<"$text"; then
         fail "man1/$page.1.gz does not name $prefix/share/glomeron/textures/"
     fi
 done

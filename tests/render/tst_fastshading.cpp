@@ -138,20 +138,24 @@ void TestFastShading::everyStepAsTheKernel()
         const std::vector<PixelGeometry> lit = cases.litPixels();
         QVERIFY(!lit.empty());
         for (const PixelGeometry &pixel : lit) {
-            const QString where = QStringLiteral("seed %1, settings %2 (gamma %3, phong %4), normal (%5, %6, %7)")
-                                      .arg(Seed)
-                                      .arg(settings)
-                                      .arg(pass.gammaValue)
-                                      .arg(double(pass.phong))
-                                      .arg(double(pixel.nx), 0, 'g', 9)
-                                      .arg(double(pixel.ny), 0, 'g', 9)
-                                      .arg(double(pixel.nz), 0, 'g', 9);
+            // Written out only for a failure: a million of them would take
+            // most of the test's time
+            const auto where = [&] {
+                return QStringLiteral("seed %1, settings %2 (gamma %3, phong %4), normal (%5, %6, %7)")
+                    .arg(Seed)
+                    .arg(settings)
+                    .arg(pass.gammaValue)
+                    .arg(double(pass.phong))
+                    .arg(double(pixel.nx), 0, 'g', 9)
+                    .arg(double(pixel.ny), 0, 'g', 9)
+                    .arg(double(pixel.nz), 0, 'g', 9);
+            };
 
             // s: Dot, then the Phong exponent where positive
             float s = Graphics::Dot(pass.lightDir, Graphics::MakeVector(pixel.nx, pixel.ny, pixel.nz));
             s = s > 0.0f ? powerOf(double(s), pass.phong) : 0.0f;
             if (bitsOf(shading.shadingFactor(pixel)) != bitsOf(s))
-                QFAIL(qPrintable(where + QStringLiteral(": s %1, the kernel's %2")
+                QFAIL(qPrintable(where() + QStringLiteral(": s %1, the kernel's %2")
                                              .arg(hexOf(shading.shadingFactor(pixel)), hexOf(s))));
 
             // Each channel: light * texel * s * power from the left, and its
@@ -163,14 +167,14 @@ void TestFastShading::everyStepAsTheKernel()
                     * double(s) * double(pass.power);
                 const double fastValue = shading.channelValue(channel, texel, s);
                 if (bitsOf(fastValue) != bitsOf(value))
-                    QFAIL(qPrintable(where + QStringLiteral(", texel 0x%1, channel %2: value %3, the kernel's %4")
+                    QFAIL(qPrintable(where() + QStringLiteral(", texel 0x%1, channel %2: value %3, the kernel's %4")
                                                  .arg(texel, 6, 16, QLatin1Char('0'))
                                                  .arg(channel)
                                                  .arg(hexOf(fastValue), hexOf(value))));
                 const std::int32_t byte =
                     Graphics::ColorToLong(Graphics::MakeColor(powerOf(value, pass.gammaExponent), 0.0f, 0.0f));
                 if (shading.channelByteOf(value) != byte)
-                    QFAIL(qPrintable(where + QStringLiteral(", value %1: byte %2, the kernel's %3")
+                    QFAIL(qPrintable(where() + QStringLiteral(", value %1: byte %2, the kernel's %3")
                                                  .arg(hexOf(value))
                                                  .arg(shading.channelByteOf(value))
                                                  .arg(byte)));

@@ -61,15 +61,16 @@ QString firstDifference(const Projection &projection)
             } catch (const Graphics::Fault &fault) {
                 return QStringLiteral("pixel (%1, %2): traceRay faults: %3").arg(x).arg(y).arg(QString::fromLatin1(fault.what()));
             }
-            const QString where = QStringLiteral("pixel (%1, %2): ").arg(x).arg(y);
+            // Written out only for a failure: the test asks 13 million rays
+            const auto where = [x, y] { return QStringLiteral("pixel (%1, %2): ").arg(x).arg(y); };
             if (traceHits != (traced.texel != MissedTexel))
-                return where + QStringLiteral("traceRay %1, the view %2").arg(traceHits ? "hits" : "misses", traceHits ? "misses" : "hits");
+                return where() + QStringLiteral("traceRay %1, the view %2").arg(traceHits ? "hits" : "misses", traceHits ? "misses" : "hits");
             if (!traceHits)
                 continue;
             ++hits;
             if (bitsOf(hit.normal.x) != bitsOf(traced.nx) || bitsOf(hit.normal.y) != bitsOf(traced.ny)
                 || bitsOf(hit.normal.z) != bitsOf(traced.nz))
-                return where + QStringLiteral("normal (%1, %2, %3), the view's (%4, %5, %6)")
+                return where() + QStringLiteral("normal (%1, %2, %3), the view's (%4, %5, %6)")
                                    .arg(hexBits(hit.normal.x), hexBits(hit.normal.y), hexBits(hit.normal.z),
                                         hexBits(traced.nx), hexBits(traced.ny), hexBits(traced.nz));
             // The texel Point reads at (u, v)
@@ -77,7 +78,7 @@ QString firstDifference(const Projection &projection)
             const int row = pixelIndex(hit.v);
             const std::int32_t texel = column < 0 || row < 0 ? -1 : row * ImageSize + column;
             if (texel != traced.texel)
-                return where + QStringLiteral("texel %1, the view's %2").arg(texel).arg(traced.texel);
+                return where() + QStringLiteral("texel %1, the view's %2").arg(texel).arg(traced.texel);
         }
     }
     if (hits == 0)

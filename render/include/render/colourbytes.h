@@ -2,7 +2,7 @@
 // kernel's divisions or a library rounding call: the 256 channel quotients
 // that ColorFromLong forms, and the byte that ColorToLong makes of one
 // channel. Each gives exactly what the kernel gives, for every byte and for
-// every float (tests/render/tst_passtables.cpp and the exhaustive tests).
+// every float (tests/render/tst_spheregeometry.cpp and tst_exhaustive.cpp).
 #pragma once
 
 #include <array>

@@ -2,6 +2,26 @@
 // the two window-level values lensfactor and lightpos, the event table and
 // the handlers. Every handler runs behind a guard that catches a fault,
 // names it in a message box and lets the program go on.
+//
+// The controls keep the form's own names, which the handlers, the tests and
+// the docs use; what each one is:
+//   Form1              the window, "Glomeron"
+//   Picture1           the rendered image, the box on the left
+//   Picture2           the texture box, on the right
+//   Command1           "load texture"
+//   Command2           "save sphere"
+//   Command3           "start rendering"
+//   cdlg               the file dialog of load texture and save sphere
+//   scrRGB(0..2)       the light's red, green and blue (vertical sliders)
+//   Shape1             the light colour's swatch; Label2 its caption
+//   scrIntensity       power; Label3 shows its value
+//   scrGamma           gamma; Label4 shows its value
+//   scrPhongCo         the Phong exponent; Label5 shows its value
+//   optFocus(0)        "Lens Factor: ...", the perspective view
+//   optFocus(1)        "Focal Length: Infinite", the orthographic view
+//   scrFocalLength     the lens factor, 101 positions
+//   scrLatitude        the light's latitude; Label1(0) shows it, "Lighting Angle: ..."
+//   scrLongitude       the light's longitude; Label1(1) shows it, "Shadow: ..."
 #pragma once
 
 #include "kernel/graphics.h"
