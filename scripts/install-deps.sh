@@ -9,6 +9,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
     libbenchmark-dev
     desktop-file-utils appstream groff-base lintian
+    acl # setfacl and getfacl, for the tests of a replaced file's ACL
     "$@"
 )
 

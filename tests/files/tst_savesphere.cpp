@@ -1,6 +1,7 @@
 #include "files/filecommands.h"
 #include "filefixture.h"
 #include "pictures/writing.h"
+#include "support/accesscontrol.h"
 #include "support/modaldriver.h"
 #include "support/privatemounts.h"
 #include "support/stderrcapture.h"
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <csignal>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -18,6 +20,7 @@
 #include <fcntl.h>
 #include <poll.h>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -39,6 +42,8 @@ private slots:
     void failedSaveChangesNothing_data();
     void failedSaveChangesNothing();
     void pipeWithAReaderGetsTheBitmap();
+    void fileSizeLimitReachesTheUser();
+    void replacedFileKeepsItsAcl();
 
 private:
     QString path(const QString &name) const { return QDir(folder->path()).filePath(name); }
@@ -371,6 +376,72 @@ void TestSaveSphere::pipeWithAReaderGetsTheBitmap()
     QVERIFY(::stat(QFile::encodeName(fifo).constData(), &status) == 0);
     QVERIFY(S_ISFIFO(status.st_mode));
     QCOMPARE(entries(folder->path()), QStringList{"pipe.bmp"});
+}
+
+void TestSaveSphere::fileSizeLimitReachesTheUser()
+{
+    // A file size limit smaller than the bitmap, with SIGXFSZ at its default
+    // action, which would end the window: the box says why, and the old
+    // file stays
+    const QString file = path("sphere.bmp");
+    const QByteArray old("the user's own file");
+    QVERIFY(writeAll(file, old));
+    Window window;
+    window.picture1.PSet(2.0f, 9.0f, 0x00C0FFEE);
+    QList<FailureBox> boxes;
+    ModalDriver driver;
+    driver.onFileDialog([&](QWidget *modal) { ModalDriver::typeFileName(modal, file); })
+        .onMessageBox([](QWidget *modal) { ModalDriver::press(modal, QMessageBox::Yes); })
+        .onMessageBox(recordFailureBox(boxes));
+    StderrCapture errors;
+    rlimit saved{};
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    const auto previous = std::signal(SIGXFSZ, SIG_DFL);
+    QVERIFY(::setrlimit(RLIMIT_FSIZE, &limited) == 0);
+    driver.start();
+    Files::saveImageAs(window.cdlg, window.picture1, window.form.widget());
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    const QString text = errors.text();
+
+    QVERIFY2(driver.finished(), qPrintable(driver.failure()));
+    const QString reason = QStringLiteral("the file would be larger than this system allows");
+    verifyFailureBox(boxes, QStringLiteral("save"), file, reason);
+    QCOMPARE(text, QStringLiteral("glomeron: cannot save the image to \"%1\": %2\n").arg(file, reason));
+    QCOMPARE(readAll(file), old);
+    QCOMPARE(entries(folder->path()), QStringList{"sphere.bmp"});
+}
+
+void TestSaveSphere::replacedFileKeepsItsAcl()
+{
+    // A private file that one other user may read: saved over, it grants
+    // that user the same and the owning group still nothing
+    const QString unavailable = AccessControl::unavailableIn(folder->path());
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+    const QString file = path("sphere.bmp");
+    QVERIFY(writeAll(file, "the user's own file"));
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    const QString set = AccessControl::set(file, {QStringLiteral("-m"), QStringLiteral("u:65534:r")});
+    QVERIFY2(set.isEmpty(), qPrintable(set));
+    const QString acl = QStringLiteral("user::rw-\nuser:65534:r--\ngroup::---\nmask::r--\nother::---");
+    QCOMPARE(AccessControl::of(file), acl);
+
+    Window window;
+    window.picture1.PSet(4.0f, 5.0f, 0x00ABCDEF);
+    ModalDriver driver;
+    driver.onFileDialog([&](QWidget *modal) { ModalDriver::typeFileName(modal, file); })
+        .onMessageBox([](QWidget *modal) { ModalDriver::press(modal, QMessageBox::Yes); });
+    StderrCapture errors;
+    driver.start();
+    Files::saveImageAs(window.cdlg, window.picture1, window.form.widget());
+
+    QVERIFY2(driver.finished(), qPrintable(driver.failure()));
+    QCOMPARE(errors.text(), QString());
+    QCOMPARE(readBitmap(file), window.picture1.image());
+    QCOMPARE(AccessControl::of(file), acl);
 }
 
 QTEST_MAIN(TestSaveSphere)

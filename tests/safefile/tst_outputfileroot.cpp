@@ -2,16 +2,25 @@
 // private mount namespace: a disk too small or full, a read-only file
 // system, private twins of /dev/null and /dev/full, and a block device. The
 // layers above only check that such a failure reaches the user; the cases
-// themselves are here. Without root the program reports itself skipped.
+// themselves are here. Also, as another user than root, replacing a file
+// of a group that user is not in. Without root the program reports itself
+// skipped.
 #include "safefile/safefile.h"
 #include "safefile/testing.h"
+#include "support/accesscontrol.h"
 #include "support/filestate.h"
 #include "support/tmpfsfolder.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QtTest>
 
 #include <memory>
+#include <vector>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using SafeFile::Testing::TemporaryKind;
 using Condition = TmpfsFolder::Condition;
@@ -29,6 +38,37 @@ struct KindSetting {
     ~KindSetting() { SafeFile::Testing::setTemporaryKind(TemporaryKind::Unnamed); }
 };
 
+// The user nobody, in its own group and no other.
+constexpr uid_t Nobody = 65534;
+constexpr gid_t NoGroup = 65534;
+// A group nobody is not in.
+constexpr gid_t OtherGroup = 4242;
+
+// This process acts as nobody until destroyed (root stays its saved user,
+// to come back to).
+class ActingAsNobody
+{
+public:
+    ActingAsNobody() : groups(std::size_t(qMax(::getgroups(0, nullptr), 0)))
+    {
+        ::getgroups(int(groups.size()), groups.data());
+        acting = ::setgroups(0, nullptr) == 0 && ::setegid(NoGroup) == 0 && ::seteuid(Nobody) == 0;
+    }
+    ~ActingAsNobody()
+    {
+        [[maybe_unused]] const int user = ::seteuid(0);
+        [[maybe_unused]] const int group = ::setegid(0);
+        ::setgroups(groups.size(), groups.data());
+    }
+    ActingAsNobody(const ActingAsNobody &) = delete;
+    ActingAsNobody &operator=(const ActingAsNobody &) = delete;
+
+    bool acting = false;
+
+private:
+    std::vector<gid_t> groups;
+};
+
 } // namespace
 
 class TestOutputFileRoot : public QObject
@@ -42,6 +82,8 @@ private slots:
     void failingFileSystem();
     void deviceNodes_data();
     void deviceNodes();
+    void anotherGroupGainsNothing_data();
+    void anotherGroupGainsNothing();
 
 private:
     std::unique_ptr<TmpfsFolder> disk;
@@ -128,6 +170,67 @@ void TestOutputFileRoot::deviceNodes()
     // Still the same node, and nothing beside it
     QVERIFY(statusOf(node) == before);
     QCOMPARE(disk->entries(), QStringList{"device"});
+}
+
+void TestOutputFileRoot::anotherGroupGainsNothing_data()
+{
+    // The old file's ACL as setfacl makes it (none when empty), and what the
+    // new one must show
+    QTest::addColumn<TemporaryKind>("kind");
+    QTest::addColumn<QStringList>("setfacl");
+    QTest::addColumn<QString>("expected"); // getfacl -c -n of the new file
+    for (const TemporaryKind kind : {TemporaryKind::Unnamed, TemporaryKind::Named}) {
+        const char *name = kind == TemporaryKind::Unnamed ? "unnamed" : "named";
+        QTest::addRow("%s: group bits", name) << kind << QStringList() << "user::rw-\ngroup::---\nother::---";
+        QTest::addRow("%s: an ACL's owning group entry", name)
+            << kind << QStringList{"-m", "u:0:r"} << "user::rw-\nuser:0:r--\ngroup::---\nmask::rw-\nother::---";
+    }
+}
+
+void TestOutputFileRoot::anotherGroupGainsNothing()
+{
+    // nobody replaces its own file of a group it is not in, so the new file
+    // is in nobody's group: that group must not get the old group's rights
+    QFETCH(TemporaryKind, kind);
+    QFETCH(QStringList, setfacl);
+    QFETCH(QString, expected);
+    if (!setfacl.isEmpty()) {
+        const QString unavailable = AccessControl::unavailableIn(disk->path());
+        if (!unavailable.isEmpty())
+            QSKIP(qPrintable(unavailable));
+    }
+    const KindSetting setting(kind);
+    const QByteArray mountParent = QFile::encodeName(QFileInfo(disk->path()).path());
+    QVERIFY(::chmod(mountParent.constData(), 0711) == 0);
+    const QString shared = disk->path(QStringLiteral("shared"));
+    QVERIFY(QDir().mkdir(shared));
+    QVERIFY(::chown(QFile::encodeName(shared).constData(), Nobody, NoGroup) == 0);
+    const QString target = disk->path(QStringLiteral("shared/sphere.bmp"));
+    const QByteArray name = QFile::encodeName(target);
+    QVERIFY(FileState::writeAll(target, pattern(2000, 4)));
+    QVERIFY(::chown(name.constData(), Nobody, OtherGroup) == 0);
+    QVERIFY(::chmod(name.constData(), 0660) == 0);
+    if (!setfacl.isEmpty()) {
+        const QString set = AccessControl::set(target, setfacl);
+        QVERIFY2(set.isEmpty(), qPrintable(set));
+    }
+
+    const QByteArray bytes = pattern(20000, 5);
+    QString error;
+    bool written = false;
+    {
+        const ActingAsNobody nobody;
+        QVERIFY(nobody.acting);
+        written = SafeFile::writeFileAtomically(target, bytes, &error);
+    }
+    QVERIFY2(written, qPrintable(error));
+    QCOMPARE(readAll(target), bytes);
+    struct stat status {};
+    QVERIFY(::stat(name.constData(), &status) == 0);
+    QCOMPARE(status.st_uid, Nobody);
+    QCOMPARE(status.st_gid, NoGroup);
+    QCOMPARE(AccessControl::of(target), expected);
+    QCOMPARE(FileState::entries(shared), QStringList{"sphere.bmp"});
 }
 
 PRIVATE_MOUNTS_TEST_MAIN(TestOutputFileRoot, QCoreApplication)
