@@ -275,6 +275,9 @@ void TestOutputFile::keepsTheAccessRights_data()
         QTest::addRow("%s: ACL not kept, private file", name)
             << kind << Attributes::Refused << 0600 << QStringList{"-m", "u:65534:rw"}
             << "user::rw-\ngroup::---\nother::---";
+        QTest::addRow("%s: ACL not kept, a mask wider than the owning group", name)
+            << kind << Attributes::Refused << 0640 << QStringList{"-m", "u:65534:rw"}
+            << "user::rw-\ngroup::r--\nother::---";
         QTest::addRow("%s: ACL not kept, a mask narrower than the owning group", name)
             << kind << Attributes::Refused << 0660 << QStringList{"-m", "u:65534:rwx,m::r"}
             << "user::rw-\ngroup::r--\nother::---";

@@ -38,21 +38,21 @@ struct KindSetting {
     ~KindSetting() { SafeFile::Testing::setTemporaryKind(TemporaryKind::Unnamed); }
 };
 
-// The user nobody, in its own group and no other.
+// The user nobody, in its own group, and a group that is not its own.
 constexpr uid_t Nobody = 65534;
 constexpr gid_t NoGroup = 65534;
-// A group nobody is not in.
 constexpr gid_t OtherGroup = 4242;
 
 // This process acts as nobody until destroyed (root stays its saved user,
-// to come back to).
+// to come back to), a member of OtherGroup too when `inOtherGroup`.
 class ActingAsNobody
 {
 public:
-    ActingAsNobody() : groups(std::size_t(qMax(::getgroups(0, nullptr), 0)))
+    explicit ActingAsNobody(bool inOtherGroup) : groups(std::size_t(qMax(::getgroups(0, nullptr), 0)))
     {
         ::getgroups(int(groups.size()), groups.data());
-        acting = ::setgroups(0, nullptr) == 0 && ::setegid(NoGroup) == 0 && ::seteuid(Nobody) == 0;
+        const gid_t other = OtherGroup;
+        acting = ::setgroups(inOtherGroup ? 1 : 0, &other) == 0 && ::setegid(NoGroup) == 0 && ::seteuid(Nobody) == 0;
     }
     ~ActingAsNobody()
     {
@@ -177,21 +177,26 @@ void TestOutputFileRoot::anotherGroupGainsNothing_data()
     // The old file's ACL as setfacl makes it (none when empty), and what the
     // new one must show
     QTest::addColumn<TemporaryKind>("kind");
+    QTest::addColumn<bool>("inOtherGroup"); // whether nobody is in the old file's group
     QTest::addColumn<QStringList>("setfacl");
     QTest::addColumn<QString>("expected"); // getfacl -c -n of the new file
     for (const TemporaryKind kind : {TemporaryKind::Unnamed, TemporaryKind::Named}) {
         const char *name = kind == TemporaryKind::Unnamed ? "unnamed" : "named";
-        QTest::addRow("%s: group bits", name) << kind << QStringList() << "user::rw-\ngroup::---\nother::---";
+        QTest::addRow("%s: group bits", name) << kind << false << QStringList() << "user::rw-\ngroup::---\nother::---";
         QTest::addRow("%s: an ACL's owning group entry", name)
-            << kind << QStringList{"-m", "u:0:r"} << "user::rw-\nuser:0:r--\ngroup::---\nmask::rw-\nother::---";
+            << kind << false << QStringList{"-m", "u:0:r"} << "user::rw-\nuser:0:r--\ngroup::---\nmask::rw-\nother::---";
+        QTest::addRow("%s: a member of the old group keeps the file in it", name)
+            << kind << true << QStringList() << "user::rw-\ngroup::rw-\nother::---";
     }
 }
 
 void TestOutputFileRoot::anotherGroupGainsNothing()
 {
     // nobody replaces its own file of a group it is not in, so the new file
-    // is in nobody's group: that group must not get the old group's rights
+    // is in nobody's group: that group must not get the old group's rights.
+    // A member of the old group keeps the file in it, with its rights
     QFETCH(TemporaryKind, kind);
+    QFETCH(bool, inOtherGroup);
     QFETCH(QStringList, setfacl);
     QFETCH(QString, expected);
     if (!setfacl.isEmpty()) {
@@ -219,7 +224,7 @@ void TestOutputFileRoot::anotherGroupGainsNothing()
     QString error;
     bool written = false;
     {
-        const ActingAsNobody nobody;
+        const ActingAsNobody nobody(inOtherGroup);
         QVERIFY(nobody.acting);
         written = SafeFile::writeFileAtomically(target, bytes, &error);
     }
@@ -228,7 +233,7 @@ void TestOutputFileRoot::anotherGroupGainsNothing()
     struct stat status {};
     QVERIFY(::stat(name.constData(), &status) == 0);
     QCOMPARE(status.st_uid, Nobody);
-    QCOMPARE(status.st_gid, NoGroup);
+    QCOMPARE(status.st_gid, inOtherGroup ? OtherGroup : NoGroup);
     QCOMPARE(AccessControl::of(target), expected);
     QCOMPARE(FileState::entries(shared), QStringList{"sphere.bmp"});
 }
