@@ -28,14 +28,16 @@ bool sameFile(const FileIdentity &a, const FileIdentity &b)
     return !a.place.isEmpty() && a.place == b.place;
 }
 
-FileIdentity identityOf(const QString &name)
+// Where `name` leads. The place of a new file is worked out only when
+// `placeNeeded`: it matters only beside another new file.
+FileIdentity identityOf(const QString &name, bool placeNeeded = true)
 {
     struct stat status {};
     const bool found = name == StandardOutputName ? ::fstat(STDOUT_FILENO, &status) == 0
                                                   : ::stat(QFile::encodeName(name).constData(), &status) == 0;
     if (found)
         return {true, status.st_dev, status.st_ino, QString()};
-    if (name == StandardOutputName)
+    if (name == StandardOutputName || !placeNeeded)
         return {};
 
     // A new file takes the place its links lead to, in its folder as the
@@ -63,11 +65,12 @@ QString sameFileProblem(const CommandLine &commandLine)
     const QString &input = commandLine.source.worldMap.isEmpty() ? commandLine.source.texture
                                                                  : commandLine.source.worldMap;
     const FileIdentity read = input.isEmpty() ? FileIdentity{} : identityOf(input);
-    const auto replacesRead = [&read](const QString &name) { return sameFile(read, identityOf(name)); };
+    const auto replacesRead = [&read](const QString &name) { return sameFile(read, identityOf(name, !read.exists)); };
 
-    // Every frame of a sequence
+    // Every frame of a sequence (a picture not there is refused as unreadable
+    // before any frame is written)
     if (commandLine.frames > 0) {
-        for (int index = 0; !input.isEmpty() && index < commandLine.frames; ++index) {
+        for (int index = 0; read.exists && index < commandLine.frames; ++index) {
             const QString name = frameName(commandLine.pattern, index);
             if (replacesRead(name))
                 return replacesInput(QStringLiteral("frame %1, '%2',").arg(index).arg(name), input,
