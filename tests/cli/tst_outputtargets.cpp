@@ -8,6 +8,7 @@
 // them, and tst_renderoutputroot checks that their failure reaches the user.
 #include "renderprocess.h"
 #include "support/accesscontrol.h"
+#include "support/filesizelimit.h"
 #include "support/filestate.h"
 #include "support/giffile.h"
 
@@ -327,10 +328,7 @@ void TestOutputTargets::fileSizeLimit()
     const RenderRun run = runRender(arguments, [](QProcess &process) {
         process.setChildProcessModifier([] {
             defaultSignals();
-            rlimit limit{};
-            ::getrlimit(RLIMIT_FSIZE, &limit);
-            limit.rlim_cur = 1024;
-            ::setrlimit(RLIMIT_FSIZE, &limit);
+            FileSizeLimit::set(1024);
         });
     });
     QCOMPARE(run.exitCode, 1);
@@ -350,10 +348,8 @@ void TestOutputTargets::keepsTheAcl()
     if (!unavailable.isEmpty())
         QSKIP(qPrintable(unavailable));
     const QString output = path(QStringLiteral("f.bmp"));
-    QVERIFY(writeAll(output, "old\n"));
-    QVERIFY(QFile::setPermissions(output, QFile::ReadOwner | QFile::WriteOwner));
-    const QString set = AccessControl::set(output, {QStringLiteral("-m"), QStringLiteral("u:65534:rw")});
-    QVERIFY2(set.isEmpty(), qPrintable(set));
+    const QString made = AccessControl::makeSharedPrivateFile(output, "old\n", QStringLiteral("rw"));
+    QVERIFY2(made.isEmpty(), qPrintable(made));
     const QString acl = QStringLiteral("user::rw-\nuser:65534:rw-\ngroup::---\nmask::rw-\nother::---");
     QCOMPARE(AccessControl::of(output), acl);
 

@@ -2,6 +2,7 @@
 #include "filefixture.h"
 #include "pictures/writing.h"
 #include "support/accesscontrol.h"
+#include "support/filesizelimit.h"
 #include "support/modaldriver.h"
 #include "support/privatemounts.h"
 #include "support/stderrcapture.h"
@@ -11,7 +12,6 @@
 #include <QtTest>
 
 #include <atomic>
-#include <csignal>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -20,7 +20,6 @@
 #include <fcntl.h>
 #include <poll.h>
 
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -388,28 +387,10 @@ void TestSaveSphere::fileSizeLimitReachesTheUser()
     QVERIFY(writeAll(file, old));
     Window window;
     window.picture1.PSet(2.0f, 9.0f, 0x00C0FFEE);
-    QList<FailureBox> boxes;
-    ModalDriver driver;
-    driver.onFileDialog([&](QWidget *modal) { ModalDriver::typeFileName(modal, file); })
-        .onMessageBox([](QWidget *modal) { ModalDriver::press(modal, QMessageBox::Yes); })
-        .onMessageBox(recordFailureBox(boxes));
-    StderrCapture errors;
-    rlimit saved{};
-    QVERIFY(::getrlimit(RLIMIT_FSIZE, &saved) == 0);
-    rlimit limited = saved;
-    limited.rlim_cur = 4096;
-    const auto previous = std::signal(SIGXFSZ, SIG_DFL);
-    QVERIFY(::setrlimit(RLIMIT_FSIZE, &limited) == 0);
-    driver.start();
-    Files::saveImageAs(window.cdlg, window.picture1, window.form.widget());
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
-    const QString text = errors.text();
-
-    QVERIFY2(driver.finished(), qPrintable(driver.failure()));
-    const QString reason = QStringLiteral("the file would be larger than this system allows");
-    verifyFailureBox(boxes, QStringLiteral("save"), file, reason);
-    QCOMPARE(text, QStringLiteral("glomeron: cannot save the image to \"%1\": %2\n").arg(file, reason));
+    {
+        const FileSizeLimit::Scoped limit(4096);
+        verifyFailedSaveOver(window, file, QStringLiteral("the file would be larger than this system allows"));
+    }
     QCOMPARE(readAll(file), old);
     QCOMPARE(entries(folder->path()), QStringList{"sphere.bmp"});
 }
@@ -422,10 +403,8 @@ void TestSaveSphere::replacedFileKeepsItsAcl()
     if (!unavailable.isEmpty())
         QSKIP(qPrintable(unavailable));
     const QString file = path("sphere.bmp");
-    QVERIFY(writeAll(file, "the user's own file"));
-    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
-    const QString set = AccessControl::set(file, {QStringLiteral("-m"), QStringLiteral("u:65534:r")});
-    QVERIFY2(set.isEmpty(), qPrintable(set));
+    const QString made = AccessControl::makeSharedPrivateFile(file, "the user's own file", QStringLiteral("r"));
+    QVERIFY2(made.isEmpty(), qPrintable(made));
     const QString acl = QStringLiteral("user::rw-\nuser:65534:r--\ngroup::---\nmask::r--\nother::---");
     QCOMPARE(AccessControl::of(file), acl);
 

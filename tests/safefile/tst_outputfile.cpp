@@ -11,9 +11,11 @@
 #include "safefile/testing.h"
 #include "support/accesscontrol.h"
 #include "support/drainedpipe.h"
+#include "support/filesizelimit.h"
 #include "support/filestate.h"
 #include "support/privatemounts.h"
 #include "support/selfchild.h"
+#include "temporarykinds.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,10 +38,8 @@
 #include <unistd.h>
 
 using SafeFile::Testing::Attributes;
-using SafeFile::Testing::TemporaryKind;
 using SafeFile::Testing::WriteStage;
 Q_DECLARE_METATYPE(Attributes)
-Q_DECLARE_METATYPE(TemporaryKind)
 Q_DECLARE_METATYPE(WriteStage)
 
 namespace {
@@ -58,24 +58,6 @@ mode_t modeOf(const QString &path, bool follow = true)
     return status.st_mode;
 }
 
-// Restores the temporary kind after each test.
-struct KindSetting {
-    explicit KindSetting(TemporaryKind kind) { SafeFile::Testing::setTemporaryKind(kind); }
-    ~KindSetting() { SafeFile::Testing::setTemporaryKind(TemporaryKind::Unnamed); }
-};
-
-TemporaryKind kindNamed(const char *name)
-{
-    return std::strcmp(name, "named") == 0 ? TemporaryKind::Named : TemporaryKind::Unnamed;
-}
-
-// A child that ends by a signal leaves no core file in the test's folder.
-void noCoreFile()
-{
-    const rlimit none{0, 0};
-    ::setrlimit(RLIMIT_CORE, &none);
-}
-
 const QString LimitReason = QStringLiteral("the file would be larger than this system allows");
 
 // The child of fileSizeLimit: writes 192 kB to a path under a file size
@@ -85,12 +67,7 @@ const QString LimitReason = QStringLiteral("the file would be larger than this s
 int childLimited(char **argv)
 {
     SafeFile::Testing::setTemporaryKind(kindNamed(argv[2]));
-    noCoreFile();
-    std::signal(SIGXFSZ, SIG_DFL);
-    rlimit limit{};
-    ::getrlimit(RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = 65536;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
+    FileSizeLimit::set(65536);
     QString error;
     if (SafeFile::writeFileAtomically(QString::fromLocal8Bit(argv[3]), pattern(196662, 9), &error))
         return 0;
@@ -132,7 +109,7 @@ void ownHandler(int)
 int childWrite(char **argv)
 {
     SafeFile::Testing::setTemporaryKind(kindNamed(argv[2]));
-    noCoreFile();
+    SelfChild::noCoreFile();
     stageToSignal = std::atoi(argv[3]);
     signalNumber = std::atoi(argv[4]);
     const QByteArray disposition(argv[5]);
@@ -196,7 +173,7 @@ void TestOutputFile::replacesOrCreatesARegularFile_data()
     QTest::addColumn<int>("permissions");  // of the old file
 
     for (const TemporaryKind kind : {TemporaryKind::Unnamed, TemporaryKind::Named}) {
-        const char *name = kind == TemporaryKind::Unnamed ? "unnamed" : "named";
+        const char *name = kindName(kind);
         QTest::addRow("%s: new file", name) << kind << "none" << 0;
         QTest::addRow("%s: longer old file", name) << kind << "file" << 0644;
         QTest::addRow("%s: private old file keeps its permissions", name) << kind << "file" << 0600;
@@ -262,7 +239,7 @@ void TestOutputFile::keepsTheAccessRights_data()
 
     const QString sameAsBefore; // null: the old file's own
     for (const TemporaryKind kind : {TemporaryKind::Unnamed, TemporaryKind::Named}) {
-        const char *name = kind == TemporaryKind::Unnamed ? "unnamed" : "named";
+        const char *name = kindName(kind);
         QTest::addRow("%s: a named user's ACL on a private file", name)
             << kind << Attributes::Kept << 0600 << QStringList{"-m", "u:65534:rw"} << sameAsBefore;
         QTest::addRow("%s: a mask narrower than the owning group", name)
@@ -318,9 +295,7 @@ void TestOutputFile::keepsTheAccessRights()
 
 void TestOutputFile::keepsUserAttributes_data()
 {
-    QTest::addColumn<TemporaryKind>("kind");
-    QTest::newRow("unnamed") << TemporaryKind::Unnamed;
-    QTest::newRow("named") << TemporaryKind::Named;
+    addKindRows();
 }
 
 void TestOutputFile::keepsUserAttributes()
@@ -570,7 +545,7 @@ void TestOutputFile::fileSizeLimit()
     const QStringList before = entries(folder->path());
 
     const SelfChild::End end = SelfChild::run(
-        "--child-limited", {kind == TemporaryKind::Named ? QStringLiteral("named") : QStringLiteral("unnamed"), target});
+        "--child-limited", {QLatin1String(kindName(kind)), target});
     QCOMPARE(end.signalled, false);
     QCOMPARE(end.code, 1);
     QCOMPARE(entries(folder->path()), before);
@@ -590,13 +565,13 @@ void TestOutputFile::signalDuringWrite_data()
     const std::pair<int, const char *> endings[] = {
         {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGQUIT, "SIGQUIT"}};
     for (const TemporaryKind kind : {TemporaryKind::Unnamed, TemporaryKind::Named}) {
-        const char *kindName = kind == TemporaryKind::Unnamed ? "unnamed" : "named";
+        const char *name = kindName(kind);
         for (const auto &[stage, stageName] : stages) {
             for (const auto &[signal, signalName] : endings)
-                QTest::addRow("%s, %s, %s", kindName, stageName, signalName) << kind << stage << signal << "default";
+                QTest::addRow("%s, %s, %s", name, stageName, signalName) << kind << stage << signal << "default";
         }
-        QTest::addRow("%s, SIGHUP ignored", kindName) << kind << WriteStage::Writing << SIGHUP << "ignore";
-        QTest::addRow("%s, SIGTERM with the program's own handler", kindName)
+        QTest::addRow("%s, SIGHUP ignored", name) << kind << WriteStage::Writing << SIGHUP << "ignore";
+        QTest::addRow("%s, SIGTERM with the program's own handler", name)
             << kind << WriteStage::Writing << SIGTERM << "handler";
     }
 }
@@ -611,9 +586,8 @@ void TestOutputFile::signalDuringWrite()
     const QString target = path(QStringLiteral("sphere.bmp"));
     const QByteArray old = pattern(30000, 10);
     QVERIFY(writeAll(target, old));
-    const QString kindName = kind == TemporaryKind::Named ? QStringLiteral("named") : QStringLiteral("unnamed");
     const SelfChild::End end = SelfChild::run(
-        "--child-write", {kindName, QString::number(int(stage)), QString::number(signal), disposition, target});
+        "--child-write", {QLatin1String(kindName(kind)), QString::number(int(stage)), QString::number(signal), disposition, target});
 
     // Either the old file or the whole new one, and nothing beside it
     QCOMPARE(entries(folder->path()), QStringList{"sphere.bmp"});

@@ -10,6 +10,7 @@
 #include "support/accesscontrol.h"
 #include "support/filestate.h"
 #include "support/tmpfsfolder.h"
+#include "temporarykinds.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -22,9 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using SafeFile::Testing::TemporaryKind;
 using Condition = TmpfsFolder::Condition;
-Q_DECLARE_METATYPE(TemporaryKind)
 
 namespace {
 
@@ -32,11 +31,6 @@ using FileState::NodeStatus;
 using FileState::pattern;
 using FileState::readAll;
 using FileState::statusOf;
-
-struct KindSetting {
-    explicit KindSetting(TemporaryKind kind) { SafeFile::Testing::setTemporaryKind(kind); }
-    ~KindSetting() { SafeFile::Testing::setTemporaryKind(TemporaryKind::Unnamed); }
-};
 
 // The user nobody, in its own group, and a group that is not its own.
 constexpr uid_t Nobody = 65534;
@@ -108,7 +102,7 @@ void TestOutputFileRoot::failingFileSystem_data()
     QTest::addColumn<QString>("reason");
 
     for (const TemporaryKind kind : {TemporaryKind::Unnamed, TemporaryKind::Named}) {
-        const char *name = kind == TemporaryKind::Unnamed ? "unnamed" : "named";
+        const char *name = kindName(kind);
         // 64 kB: room for the old file, not for a 192 kB bitmap
         QTest::addRow("%s: too small, new file", name) << kind << Condition::TooSmall << false << "no space left on the device";
         QTest::addRow("%s: too small, old file", name) << kind << Condition::TooSmall << true << "no space left on the device";
@@ -181,7 +175,7 @@ void TestOutputFileRoot::anotherGroupGainsNothing_data()
     QTest::addColumn<QStringList>("setfacl");
     QTest::addColumn<QString>("expected"); // getfacl -c -n of the new file
     for (const TemporaryKind kind : {TemporaryKind::Unnamed, TemporaryKind::Named}) {
-        const char *name = kind == TemporaryKind::Unnamed ? "unnamed" : "named";
+        const char *name = kindName(kind);
         QTest::addRow("%s: group bits", name) << kind << false << QStringList() << "user::rw-\ngroup::---\nother::---";
         QTest::addRow("%s: an ACL's owning group entry", name)
             << kind << false << QStringList{"-m", "u:0:r"} << "user::rw-\nuser:0:r--\ngroup::---\nmask::rw-\nother::---";

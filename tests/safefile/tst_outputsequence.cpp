@@ -8,9 +8,11 @@
 // file that fits alone.
 #include "safefile/outputsequence.h"
 #include "safefile/testing.h"
+#include "support/filesizelimit.h"
 #include "support/filestate.h"
 #include "support/selfchild.h"
 #include "support/tmpfsfolder.h"
+#include "temporarykinds.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -28,9 +30,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
-using SafeFile::Testing::TemporaryKind;
 using SafeFile::Testing::WriteStage;
-Q_DECLARE_METATYPE(TemporaryKind)
 
 namespace {
 
@@ -77,20 +77,6 @@ void firstWaitsForSeven(int index, bool written)
     }
 }
 
-class KindSetting
-{
-public:
-    explicit KindSetting(TemporaryKind kind) { SafeFile::Testing::setTemporaryKind(kind); }
-    ~KindSetting() { SafeFile::Testing::setTemporaryKind(TemporaryKind::Unnamed); }
-};
-
-// Ends no child with a core file in the test's folder.
-void noCoreFile()
-{
-    const rlimit none{0, 0};
-    ::setrlimit(RLIMIT_CORE, &none);
-}
-
 // What noHiddenNameWhileWriting sees at each stage of every file's write.
 // A thread that writes a file looks for a hidden name of its own file; the
 // adding thread, as a naming starts, for any (only it names files). The
@@ -127,14 +113,8 @@ void countHiddenNames(WriteStage stage)
 // the first file failed for the limit, 2 for anything else.
 int childLimited(char **argv)
 {
-    SafeFile::Testing::setTemporaryKind(std::strcmp(argv[2], "named") == 0 ? TemporaryKind::Named
-                                                                             : TemporaryKind::Unnamed);
-    noCoreFile();
-    std::signal(SIGXFSZ, SIG_DFL);
-    rlimit limit{};
-    ::getrlimit(RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = 65536;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
+    SafeFile::Testing::setTemporaryKind(kindNamed(argv[2]));
+    FileSizeLimit::set(65536);
     const QDir folder(QString::fromLocal8Bit(argv[3]));
     SafeFile::OutputSequence sequence;
     for (int i = 0; i < 6; ++i)
@@ -160,7 +140,7 @@ void raiseAtThirdCommit(WriteStage stage)
 
 int childSequence(char **argv)
 {
-    noCoreFile();
+    SelfChild::noCoreFile();
     const QDir folder(QString::fromLocal8Bit(argv[2]));
     signalToRaise = std::atoi(argv[3]);
     SafeFile::Testing::setStageHook(raiseAtThirdCommit);
@@ -193,9 +173,7 @@ private slots:
 
 void TestOutputSequence::everyFileInPlace_data()
 {
-    QTest::addColumn<TemporaryKind>("kind");
-    QTest::newRow("unnamed temporary files") << TemporaryKind::Unnamed;
-    QTest::newRow("named temporary files") << TemporaryKind::Named;
+    addKindRows();
 }
 
 void TestOutputSequence::everyFileInPlace()
@@ -338,9 +316,7 @@ void TestOutputSequence::noHiddenNameWhileWriting()
 
 void TestOutputSequence::fileSizeLimit_data()
 {
-    QTest::addColumn<TemporaryKind>("kind");
-    QTest::newRow("unnamed temporary files") << TemporaryKind::Unnamed;
-    QTest::newRow("named temporary files") << TemporaryKind::Named;
+    addKindRows();
 }
 
 void TestOutputSequence::fileSizeLimit()
@@ -352,7 +328,7 @@ void TestOutputSequence::fileSizeLimit()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const SelfChild::End end = SelfChild::run(
-        "--child-limited", {kind == TemporaryKind::Named ? QStringLiteral("named") : QStringLiteral("unnamed"), folder.path()});
+        "--child-limited", {QLatin1String(kindName(kind)), folder.path()});
     QCOMPARE(end.signalled, false);
     QCOMPARE(end.code, 1);
     QCOMPARE(everything(folder.path()), QStringList());

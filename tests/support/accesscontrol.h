@@ -50,4 +50,18 @@ inline QString of(const QString &path)
     return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
 }
 
+// Writes `bytes` to a private file (mode 0600) that the user nobody (65534)
+// may also use with `rights` ("r", "rw") through its ACL. An error, or
+// empty.
+inline QString makeSharedPrivateFile(const QString &path, const QByteArray &bytes, const QString &rights)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QStringLiteral("cannot write %1").arg(path);
+    file.close();
+    if (!QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner))
+        return QStringLiteral("cannot make %1 private").arg(path);
+    return set(path, {QStringLiteral("-m"), QStringLiteral("u:65534:") + rights});
+}
+
 } // namespace AccessControl
