@@ -1,12 +1,11 @@
 // Parsing and checking the command line of glomeron-render.
 #include "cli/commandline.h"
 
+#include "cli/distinctfiles.h"
 #include "cli/optionvalues.h"
 #include "render/sliders.h"
 
 #include <QCommandLineParser>
-#include <QDir>
-#include <QFileInfo>
 
 #include <array>
 #include <optional>
@@ -200,11 +199,6 @@ std::optional<ParsedVariation> parseVariation(const QString &text, QString *prob
     return ParsedVariation{variation, option};
 }
 
-bool sameFile(const QString &a, const QString &b)
-{
-    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
-}
-
 } // namespace
 
 CommandLine parseCommandLine(const QStringList &arguments)
@@ -352,13 +346,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
         return usageError(QStringLiteral("--transparent needs PNG output, and OUTPUT '%1' is not written as PNG; "
                                          "allowed: a name ending in .png, or --format png")
                               .arg(result.output));
-    if (!result.saveTexture.isEmpty() && result.output != StandardOutputName && sameFile(result.saveTexture, result.output))
-        return usageError(QStringLiteral("--save-texture '%1' names OUTPUT itself; give the texture a name of its own")
-                              .arg(result.saveTexture));
-    if (!result.saveTexture.isEmpty() && sameFile(result.saveTexture, result.source.worldMap))
-        return usageError(QStringLiteral("--save-texture '%1' names the world map itself, which it would replace; give "
-                                         "the texture a name of its own")
-                              .arg(result.saveTexture));
+    if (const QString clash = sameFileProblem(result); !clash.isEmpty())
+        return usageError(clash);
     return result;
 }
 

@@ -5,7 +5,6 @@
 #include "cli/arguments.h"
 #include "cli/commandline.h"
 #include "cli/renderjob.h"
-#include "safefile/reasons.h"
 #include "safefile/standardoutput.h"
 
 #include <QByteArray>
@@ -37,8 +36,7 @@ int usageError(const QString &message)
 int print(const QString &text, const char *what)
 {
     if (const int failure = SafeFile::writeStandardOutput(text.toUtf8())) {
-        printError(QStringLiteral("cannot write %1 to standard output: %2")
-                       .arg(QLatin1String(what), SafeFile::systemWords(failure)));
+        printError(Cli::standardOutputFailure(QLatin1String(what), failure));
         return ExitFailure;
     }
     return 0;

@@ -12,10 +12,13 @@
 #include "safefile/safefile.h"
 #include "safefile/standardoutput.h"
 
+#include <cerrno>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <utility>
+
+#include <unistd.h>
 
 namespace Cli {
 
@@ -190,8 +193,7 @@ private:
         }
         if (name == StandardOutputName) {
             if (const int failure = SafeFile::writeStandardOutput(bytes)) {
-                reportError(QStringLiteral("cannot write the image to standard output: %1")
-                                .arg(SafeFile::systemWords(failure)));
+                reportError(standardOutputFailure(QStringLiteral("the image"), failure));
                 return false;
             }
             return true;
@@ -238,6 +240,13 @@ private:
 int renderJob(const CommandLine &commandLine, const ErrorSink &reportError)
 {
     return Job(commandLine, reportError).run();
+}
+
+QString standardOutputFailure(const QString &what, int error)
+{
+    if (error == EPIPE || error == EBADF)
+        return SafeFile::descriptorReason(STDOUT_FILENO, error);
+    return QStringLiteral("cannot write %1 to standard output: %2").arg(what, SafeFile::systemWords(error));
 }
 
 } // namespace Cli

@@ -36,20 +36,29 @@ Destination destinationOf(const QString &path)
             return refuse(QStringLiteral("it is a socket, not a file"));
         if (S_ISBLK(status.st_mode))
             return refuse(QStringLiteral("it is a block device (a disk or a partition), which this program never writes to"));
-        if (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode)) {
-            destination.way = Destination::Way::InPlace;
-            destination.node.pipe = S_ISFIFO(status.st_mode);
-            return destination;
-        }
-        if (!S_ISREG(status.st_mode))
+        if (!S_ISREG(status.st_mode) && !S_ISCHR(status.st_mode) && !S_ISFIFO(status.st_mode))
             return refuse(QStringLiteral("it is not a regular file"));
     }
 
-    // A regular file, or none yet: through a temporary file, unless the name
-    // is an open descriptor such as /dev/stdout redirected to a file
+    // A name of one of this program's descriptors (/dev/stdout, /dev/fd/3)
+    // is written through the descriptor, at the offset the shell left; one
+    // that is closed fails there with its own words
     const ResolvedPath target = resolveLinks(destination.name);
     if (target.error != 0)
         return refuse(reasonFromErrno(target.error));
+    if (target.ownDescriptor >= 0) {
+        destination.way = Destination::Way::InPlace;
+        destination.node.descriptor = target.ownDescriptor;
+        return destination;
+    }
+    if (destination.exists && !S_ISREG(status.st_mode)) {
+        destination.way = Destination::Way::InPlace;
+        destination.node.pipe = S_ISFIFO(status.st_mode);
+        return destination;
+    }
+
+    // A regular file, or none yet: through a temporary file, unless the name
+    // is another process's descriptor, which can only be opened again
     if (target.descriptor) {
         destination.way = Destination::Way::InPlace;
         destination.node.regular = true;

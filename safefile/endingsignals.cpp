@@ -14,7 +14,8 @@ namespace SafeFile {
 
 namespace {
 
-constexpr std::array<int, 3> EndingSignals{SIGINT, SIGTERM, SIGHUP};
+// Ctrl-C, kill, a closed terminal and Ctrl-\ (which also dumps core)
+constexpr std::array<int, 4> EndingSignals{SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // The name lives in static storage, as a handler may read nothing else.
 char temporaryName[PATH_MAX + 1];

@@ -1,7 +1,7 @@
 // The signals a user or the desktop sends to end a program (SIGINT, SIGTERM,
-// SIGHUP), kept from leaving a temporary file behind: a handler removes the
-// temporary file that has a name, and the steps that name or rename one run
-// with the signals held.
+// SIGHUP, SIGQUIT), kept from leaving a temporary file behind: a handler
+// removes the temporary file that has a name, and the steps that name or
+// rename one run with the signals held.
 #pragma once
 
 #include <QByteArray>
@@ -26,7 +26,7 @@ public:
     CleanupOnSignal &operator=(const CleanupOnSignal &) = delete;
 
 private:
-    std::array<bool, 3> installed{}; // for each ending signal, in the order above
+    std::array<bool, 4> installed{}; // for each ending signal, in the order above
 };
 
 // Holds the ending signals back on this thread for a step that must not be

@@ -7,6 +7,7 @@ namespace SafeFile {
 
 namespace {
 std::atomic<Testing::TemporaryKind> kindSet{Testing::TemporaryKind::Unnamed};
+std::atomic<Testing::Attributes> attributesSet{Testing::Attributes::Kept};
 std::atomic<Testing::StageHook> stageHookSet{nullptr};
 std::atomic<Testing::SequenceHook> sequenceHookSet{nullptr};
 } // namespace
@@ -14,6 +15,11 @@ std::atomic<Testing::SequenceHook> sequenceHookSet{nullptr};
 void Testing::setTemporaryKind(TemporaryKind kind)
 {
     kindSet.store(kind);
+}
+
+void Testing::setAttributes(Attributes attributes)
+{
+    attributesSet.store(attributes);
 }
 
 void Testing::setStageHook(StageHook hook)
@@ -35,6 +41,11 @@ void Hooks::reachStage(Testing::WriteStage stage)
 bool Hooks::unnamedAllowed()
 {
     return kindSet.load() == Testing::TemporaryKind::Unnamed;
+}
+
+bool Hooks::attributesAllowed()
+{
+    return attributesSet.load() == Testing::Attributes::Kept;
 }
 
 Testing::SequenceHook Hooks::sequenceHook()

@@ -13,6 +13,10 @@ void reachStage(Testing::WriteStage stage);
 // unless a test asked for named ones.
 bool unnamedAllowed();
 
+// Whether extended attributes may be set on a new file: true unless a
+// test refused them.
+bool attributesAllowed();
+
 // The sequence hook, or null.
 Testing::SequenceHook sequenceHook();
 

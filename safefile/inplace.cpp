@@ -14,6 +14,13 @@ namespace SafeFile {
 bool writeInPlace(const QByteArray &name, const QByteArray &bytes, InPlaceNode node, PipeReader pipeReader,
                   QString *error)
 {
+    if (node.descriptor >= 0) {
+        const int result = writeAllAndFlush(node.descriptor, bytes);
+        if (result != 0)
+            *error = descriptorReason(node.descriptor, result);
+        return result == 0;
+    }
+
     // A pipe that must not wait for its reader opens without blocking, which
     // fails at once when there is none
     int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC;
@@ -34,9 +41,7 @@ bool writeInPlace(const QByteArray &name, const QByteArray &bytes, InPlaceNode n
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
     // Every write checked; a regular file flushed too, where it can be
-    int result = writeAllToPipe(fd, bytes);
-    if (result == 0 && node.regular && ::fsync(fd) != 0 && errno != EINVAL)
-        result = errno;
+    int result = writeAllAndFlush(fd, bytes);
     if (::close(fd) != 0 && result == 0 && errno != EINTR)
         result = errno;
     if (result != 0) {

@@ -14,14 +14,15 @@ QByteArray baseOf(const QByteArray &path);
 
 struct ResolvedPath {
     QByteArray path;
-    bool descriptor = false; // names an open file descriptor (/dev/stdout, /dev/fd/3)
+    bool descriptor = false; // names a file descriptor (/dev/stdout, /dev/fd/3, /proc/<pid>/fd/3)
+    int ownDescriptor = -1;  // its number when it is this process's own, open or not
     int error = 0;           // why it could not be followed, or 0
 };
 
 // Follows the symbolic links at the end of `path`, as opening it would, so
 // that the file they point to is replaced and the links stay links. Stops
-// at a link that names an open file descriptor: what it points to is an
-// open file, a pipe or a terminal, not a path to replace.
+// at a name of a file descriptor: what it points to is an open file, a pipe
+// or a terminal, not a path to replace.
 ResolvedPath resolveLinks(QByteArray path);
 
 } // namespace SafeFile

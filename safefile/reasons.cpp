@@ -4,7 +4,28 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
+
 namespace SafeFile {
+
+namespace {
+
+// How a message names a descriptor.
+QString descriptorName(int fd)
+{
+    switch (fd) {
+    case 0:
+        return QStringLiteral("standard input");
+    case 1:
+        return QStringLiteral("standard output");
+    case 2:
+        return QStringLiteral("standard error");
+    default:
+        return QStringLiteral("file descriptor %1").arg(fd);
+    }
+}
+
+} // namespace
 
 QString reasonFromErrno(int error)
 {
@@ -59,6 +80,21 @@ QString reasonFromErrno(int error)
         break;
     }
     return systemWords(error);
+}
+
+QString descriptorReason(int fd, int error)
+{
+    if (error == EPIPE)
+        return QStringLiteral("the program reading %1 stopped reading").arg(descriptorName(fd));
+    if (error != EBADF)
+        return reasonFromErrno(error);
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0)
+        return fd <= 2 ? QStringLiteral("%1 is closed").arg(descriptorName(fd))
+                       : QStringLiteral("%1 is not open").arg(descriptorName(fd));
+    if ((flags & O_ACCMODE) == O_RDONLY)
+        return QStringLiteral("%1 is open only for reading").arg(descriptorName(fd));
+    return reasonFromErrno(error);
 }
 
 QString systemWords(int error)

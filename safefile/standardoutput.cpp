@@ -9,7 +9,7 @@ namespace SafeFile {
 
 int writeStandardOutput(const QByteArray &bytes)
 {
-    return writeAll(STDOUT_FILENO, bytes.constData(), bytes.size());
+    return writeAllAndFlush(STDOUT_FILENO, bytes);
 }
 
 } // namespace SafeFile

@@ -3,6 +3,7 @@
 
 #include "endingsignals.h"
 #include "hooks.h"
+#include "keptpermissions.h"
 #include "paths.h"
 #include "safefile/reasons.h"
 #include "writeloop.h"
@@ -75,18 +76,14 @@ mode_t currentUmask()
     return mask;
 }
 
-// A replaced file keeps its permissions, and its owner where we may set it;
-// a new one gets those any new file would (an unnamed file has them already).
-void adoptPermissions(const TemporaryFile &file, const struct stat *existing)
+// A replaced file keeps its permissions (keptpermissions.h); a new one gets
+// those any new file would (an unnamed file has them already).
+void adoptPermissions(const TemporaryFile &file, const QByteArray &target, const struct stat *existing)
 {
-    if (existing) {
-        if (::geteuid() == 0) {
-            [[maybe_unused]] const int owned = ::fchown(file.fd, existing->st_uid, existing->st_gid);
-        }
-        ::fchmod(file.fd, existing->st_mode & 0777);
-    } else if (file.named()) {
+    if (existing)
+        keepPermissions(file.fd, target, *existing);
+    else if (file.named())
         ::fchmod(file.fd, 0666 & ~currentUmask());
-    }
 }
 
 // Writes every byte and flushes them to the disk, checking each step: a
@@ -139,7 +136,7 @@ bool writeTemporary(TemporaryFile *file, const QByteArray &target, const struct 
         return false;
     }
 
-    adoptPermissions(*file, existing);
+    adoptPermissions(*file, target, existing);
     const int result = writeAndFlush(*file, bytes);
     if (result != 0) {
         discard(*file);

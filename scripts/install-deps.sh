@@ -11,6 +11,7 @@ packages=(
     xvfb
     libbenchmark-dev
     desktop-file-utils appstream groff-base lintian
+    acl # setfacl and getfacl, for the tests of a replaced file's ACL
     "$@"
 )
 

@@ -1,11 +1,14 @@
-// glomeron-render's output as a process sees it: standard output, a named
-// pipe, a socket, a loop of links, a line break in a name, a file size limit
-// that fails the write as a full disk does, and a texture cut short. Each
-// failure exits 1 with one line naming the file and the reason, leaves an
-// old file as it was and nothing beside it. Full and read-only file systems
+// glomeron-render's output as a process sees it: standard output and the
+// names of its descriptors, a reader that stops reading, a named pipe, a
+// socket, a loop of links, a line break in a name, a file size limit that
+// fails the write as a full disk does, a replaced file's ACL, and a texture
+// cut short. Each failure exits 1 with one line naming the file and the
+// reason, leaves an old file as it was and nothing beside it. Full and read-only file systems
 // and device nodes need root: the safe-write library's tests write onto
 // them, and tst_renderoutputroot checks that their failure reaches the user.
 #include "renderprocess.h"
+#include "support/accesscontrol.h"
+#include "support/filesizelimit.h"
 #include "support/filestate.h"
 #include "support/giffile.h"
 
@@ -18,7 +21,10 @@
 
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <thread>
+
+#include <fcntl.h>
 
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -44,7 +50,49 @@ QString failureLine(const QString &output, const QString &reason)
     return QStringLiteral("glomeron-render: cannot write '%1': %2\n").arg(output, reason);
 }
 
+// What the program's standard output is, set up in the child before it
+// starts, with SIGPIPE and SIGXFSZ at their default actions (which end a
+// program), whatever this test's own handling of them.
+enum class Output { Pipe, ReaderGone, Closed, ReadOnly };
+
+void defaultSignals()
+{
+    std::signal(SIGPIPE, SIG_DFL);
+    std::signal(SIGXFSZ, SIG_DFL);
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+}
+
+std::function<void(QProcess &)> childOutput(Output output)
+{
+    return [output](QProcess &process) {
+        process.setChildProcessModifier([output] {
+            defaultSignals();
+            int ends[2];
+            switch (output) {
+            case Output::Pipe:
+                break;
+            case Output::ReaderGone:
+                if (::pipe(ends) == 0) {
+                    ::dup2(ends[1], STDOUT_FILENO);
+                    ::close(ends[0]);
+                    ::close(ends[1]);
+                }
+                break;
+            case Output::Closed:
+                ::close(STDOUT_FILENO);
+                break;
+            case Output::ReadOnly:
+                ::dup2(::open("/dev/null", O_RDONLY), STDOUT_FILENO);
+                break;
+            }
+        });
+    };
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Output)
 
 class TestOutputTargets : public QObject
 {
@@ -55,11 +103,15 @@ private slots:
     void init();
     void standardOutput_data();
     void standardOutput();
+    void descriptorAtItsOffset();
+    void standardOutputThatCannotBeWritten_data();
+    void standardOutputThatCannotBeWritten();
     void pipeWithAReader();
     void refused_data();
     void refused();
     void fileSizeLimit_data();
     void fileSizeLimit();
+    void keepsTheAcl();
     void cutShortTexture_data();
     void cutShortTexture();
 
@@ -81,25 +133,100 @@ void TestOutputTargets::init()
 
 void TestOutputTargets::standardOutput_data()
 {
-    QTest::addColumn<bool>("toFile");
-    QTest::newRow("/dev/stdout is a pipe") << false;
-    QTest::newRow("/dev/stdout redirected to a file") << true;
+    // How the shell set standard output up: a pipe, or a file opened by >
+    // or by >> (whose old contents stay before the image)
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("redirection");
+    for (const char *output : {"-", "/dev/stdout"}) {
+        QTest::addRow("%s into a pipe", output) << output << "pipe";
+        QTest::addRow("%s > a file", output) << output << ">";
+        QTest::addRow("%s >> a file", output) << output << ">>";
+    }
 }
 
 void TestOutputTargets::standardOutput()
 {
-    QFETCH(bool, toFile);
+    QFETCH(QString, output);
+    QFETCH(QString, redirection);
     const QString redirected = path(QStringLiteral("redirected.bmp"));
-    const RenderRun run = runRender({QStringLiteral("/dev/stdout")}, [&](QProcess &process) {
-        if (toFile)
-            process.setStandardOutputFile(redirected);
+    const QByteArray old("the old contents, longer than nothing\n");
+    QVERIFY(writeAll(redirected, old));
+    const RenderRun run = runRender({output}, [&](QProcess &process) {
+        if (redirection == ">")
+            process.setStandardOutputFile(redirected, QIODevice::Truncate);
+        else if (redirection == ">>")
+            process.setStandardOutputFile(redirected, QIODevice::Append);
     });
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QString());
-    const QByteArray bytes = toFile ? readAll(redirected) : run.out;
+    QByteArray bytes = redirection == "pipe" ? run.out : readAll(redirected);
+    if (redirection == ">>") {
+        QVERIFY(bytes.startsWith(old));
+        bytes.remove(0, old.size());
+    }
     QCOMPARE(bytes.size(), BitmapBytes);
     QVERIFY(bytes.startsWith("BM"));
-    QCOMPARE(entries(folder->path()), toFile ? QStringList{"redirected.bmp"} : QStringList{});
+    QCOMPARE(entries(folder->path()), QStringList{"redirected.bmp"});
+}
+
+void TestOutputTargets::descriptorAtItsOffset()
+{
+    // /dev/fd/9 as a shell's 9>>file leaves it: the image after the old
+    // contents, in the same file
+    const QString file = path(QStringLiteral("log.bmp"));
+    const QByteArray old("the old contents\n");
+    QVERIFY(writeAll(file, old));
+    const FileState::NodeStatus before = FileState::statusOf(file);
+    const QByteArray name = QFile::encodeName(file);
+    const RenderRun run = runRender({QStringLiteral("/dev/fd/9")}, [&name](QProcess &process) {
+        process.setChildProcessModifier([&name] {
+            defaultSignals();
+            ::dup2(::open(name.constData(), O_WRONLY | O_APPEND), 9);
+        });
+    });
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QString());
+    const QByteArray bytes = readAll(file);
+    QVERIFY(bytes.startsWith(old));
+    QCOMPARE(bytes.size(), old.size() + BitmapBytes);
+    QCOMPARE(bytes.mid(old.size(), 2), QByteArray("BM"));
+    QVERIFY(FileState::statusOf(file) == before);
+    QCOMPARE(entries(folder->path()), QStringList{"log.bmp"});
+}
+
+void TestOutputTargets::standardOutputThatCannotBeWritten_data()
+{
+    // One line saying what happened, exit 1, never a death by SIGPIPE
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Output>("output");
+    QTest::addColumn<QString>("line");
+    const QString stopped = QStringLiteral("glomeron-render: the program reading standard output stopped reading\n");
+    QTest::newRow("-, the reader gone") << QStringList{"-"} << Output::ReaderGone << stopped;
+    QTest::newRow("-, the reader gone, PNG") << QStringList{"--format", "png", "-"} << Output::ReaderGone << stopped;
+    QTest::newRow("--help, the reader gone") << QStringList{"--help"} << Output::ReaderGone << stopped;
+    QTest::newRow("/dev/stdout, the reader gone")
+        << QStringList{"/dev/stdout"} << Output::ReaderGone
+        << failureLine("/dev/stdout", QStringLiteral("the program reading standard output stopped reading"));
+    QTest::newRow("-, closed") << QStringList{"-"} << Output::Closed
+                               << "glomeron-render: standard output is closed\n";
+    QTest::newRow("/dev/stdout, closed") << QStringList{"/dev/stdout"} << Output::Closed
+                                         << failureLine("/dev/stdout", QStringLiteral("standard output is closed"));
+    QTest::newRow("/dev/stdout, open only for reading")
+        << QStringList{"/dev/stdout"} << Output::ReadOnly
+        << failureLine("/dev/stdout", QStringLiteral("standard output is open only for reading"));
+    QTest::newRow("/dev/fd/9, not open") << QStringList{"/dev/fd/9"} << Output::Pipe
+                                         << failureLine("/dev/fd/9", QStringLiteral("file descriptor 9 is not open"));
+}
+
+void TestOutputTargets::standardOutputThatCannotBeWritten()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(Output, output);
+    QFETCH(QString, line);
+    const RenderRun run = runRender(arguments, childOutput(output));
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, line);
+    QCOMPARE(entries(folder->path()), QStringList());
 }
 
 void TestOutputTargets::pipeWithAReader()
@@ -170,40 +297,66 @@ void TestOutputTargets::refused()
 
 void TestOutputTargets::fileSizeLimit_data()
 {
-    // A file size limit fails a write as a full disk does, and needs no root
-    QTest::addColumn<QString>("name");
+    // A file size limit fails a write as a full disk does, and needs no
+    // root. OUTPUT, and the line that says which file failed
+    QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<bool>("existing");
-    QTest::newRow("bitmap, new file") << "sphere.bmp" << false;
-    QTest::newRow("bitmap, old file") << "sphere.bmp" << true;
-    QTest::newRow("PNG, new file") << "sphere.png" << false;
-    QTest::newRow("PNG, old file") << "sphere.png" << true;
+    QTest::addColumn<QString>("failed"); // the file named in the line, in the folder
+    const QString frames = QStringLiteral("frame%d.bmp");
+    QTest::newRow("bitmap, new file") << QStringList{"sphere.bmp"} << false << "sphere.bmp";
+    QTest::newRow("bitmap, old file") << QStringList{"sphere.bmp"} << true << "sphere.bmp";
+    QTest::newRow("PNG, new file") << QStringList{"sphere.png"} << false << "sphere.png";
+    QTest::newRow("PNG, old file") << QStringList{"sphere.png"} << true << "sphere.png";
+    QTest::newRow("a sequence") << QStringList{"--frames", "3", frames} << false << "frame0.bmp";
+    QTest::newRow("a sequence over old frames") << QStringList{"--frames", "3", frames} << true << "frame0.bmp";
 }
 
 void TestOutputTargets::fileSizeLimit()
 {
-    QFETCH(QString, name);
+    QFETCH(QStringList, arguments);
     QFETCH(bool, existing);
-    const QString output = path(name);
+    QFETCH(QString, failed);
+    const QString output = path(failed);
     const QByteArray old("the old picture");
     if (existing)
         QVERIFY(writeAll(output, old));
     const QStringList before = entries(folder->path());
+    arguments.last() = path(arguments.last());
 
-    // 1 kB: less than the smallest PNG of the default sphere
-    const RenderRun run = runRender({output}, [](QProcess &process) {
+    // 1 kB, less than the smallest PNG of the default sphere, in the child
+    // only, with SIGXFSZ at its default action: the program must not end by it
+    const RenderRun run = runRender(arguments, [](QProcess &process) {
         process.setChildProcessModifier([] {
-            std::signal(SIGXFSZ, SIG_IGN);
-            rlimit limit{};
-            ::getrlimit(RLIMIT_FSIZE, &limit);
-            limit.rlim_cur = 1024;
-            ::setrlimit(RLIMIT_FSIZE, &limit);
+            defaultSignals();
+            FileSizeLimit::set(1024);
         });
     });
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err, failureLine(output, QStringLiteral("the file would be larger than this system allows")));
+    const QString frame = arguments.size() > 1 ? QStringLiteral("frame 0 ") : QString();
+    QCOMPARE(run.err, QStringLiteral("glomeron-render: cannot write %1'%2': the file would be larger than this system allows\n")
+                          .arg(frame, output));
     QCOMPARE(entries(folder->path()), before);
     if (existing)
         QCOMPARE(readAll(output), old);
+}
+
+void TestOutputTargets::keepsTheAcl()
+{
+    // A private file that one other user may read and write: replaced, it
+    // grants that user the same and the owning group still nothing
+    const QString unavailable = AccessControl::unavailableIn(folder->path());
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+    const QString output = path(QStringLiteral("f.bmp"));
+    const QString made = AccessControl::makeSharedPrivateFile(output, "old\n", QStringLiteral("rw"));
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    const QString acl = QStringLiteral("user::rw-\nuser:65534:rw-\ngroup::---\nmask::rw-\nother::---");
+    QCOMPARE(AccessControl::of(output), acl);
+
+    const RenderRun run = runRender({output});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(readAll(output).size(), BitmapBytes);
+    QCOMPARE(AccessControl::of(output), acl);
 }
 
 void TestOutputTargets::cutShortTexture_data()

@@ -6,8 +6,11 @@
 #include "controls/filedialog.h"
 #include "controls/form.h"
 #include "controls/picturebox.h"
+#include "files/filecommands.h"
 #include "pictures/texture.h"
 #include "support/filestate.h"
+#include "support/modaldriver.h"
+#include "support/stderrcapture.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -149,4 +152,24 @@ inline void verifyFailureBox(const QList<FailureBox> &boxes, const QString &verb
     QVERIFY2(box.text.endsWith(QLatin1Char('.')), qPrintable(box.text));
     QVERIFY2(box.text.contains(reason), qPrintable(box.text));
     QVERIFY2(!box.text.contains(QLatin1Char('\n')), qPrintable(box.text));
+}
+
+// Saves the window's image over `file`, which is there, answering Yes to
+// the question, where the save must fail for `reason`: one box and one line
+// on standard error say so, naming the file.
+inline void verifyFailedSaveOver(Window &window, const QString &file, const QString &reason)
+{
+    QList<FailureBox> boxes;
+    ModalDriver driver;
+    driver.onFileDialog([&](QWidget *modal) { ModalDriver::typeFileName(modal, file); })
+        .onMessageBox([](QWidget *modal) { ModalDriver::press(modal, QMessageBox::Yes); })
+        .onMessageBox(recordFailureBox(boxes));
+    StderrCapture errors;
+    driver.start();
+    Files::saveImageAs(window.cdlg, window.picture1, window.form.widget());
+    const QString text = errors.text();
+
+    QVERIFY2(driver.finished(), qPrintable(driver.failure()));
+    verifyFailureBox(boxes, QStringLiteral("save"), file, reason);
+    QCOMPARE(text, QStringLiteral("glomeron: cannot save the image to \"%1\": %2\n").arg(file, reason));
 }

@@ -4,10 +4,7 @@
 // the failure must reach the user, as a message box and a line on standard
 // error that name the file and the reason. Without root the program
 // reports itself skipped.
-#include "files/filecommands.h"
 #include "filefixture.h"
-#include "support/modaldriver.h"
-#include "support/stderrcapture.h"
 #include "support/tmpfsfolder.h"
 
 #include <QApplication>
@@ -67,19 +64,7 @@ void TestSaveFailures::failureReachesTheUser()
 
     Window window;
     window.picture1.PSet(5.0f, 6.0f, 0x00112233);
-    QList<FailureBox> boxes;
-    ModalDriver driver;
-    driver.onFileDialog([&](QWidget *modal) { ModalDriver::typeFileName(modal, file); })
-        .onMessageBox([](QWidget *modal) { ModalDriver::press(modal, QMessageBox::Yes); })
-        .onMessageBox(recordFailureBox(boxes));
-    StderrCapture errors;
-    driver.start();
-    Files::saveImageAs(window.cdlg, window.picture1, window.form.widget());
-    const QString text = errors.text();
-
-    QVERIFY2(driver.finished(), qPrintable(driver.failure()));
-    verifyFailureBox(boxes, QStringLiteral("save"), file, reason);
-    QCOMPARE(text, QStringLiteral("glomeron: cannot save the image to \"%1\": %2\n").arg(file, reason));
+    verifyFailedSaveOver(window, file, reason);
 }
 
 PRIVATE_MOUNTS_TEST_MAIN(TestSaveFailures, QApplication)

@@ -1,6 +1,8 @@
 #include "files/filecommands.h"
 #include "filefixture.h"
 #include "pictures/writing.h"
+#include "support/accesscontrol.h"
+#include "support/filesizelimit.h"
 #include "support/modaldriver.h"
 #include "support/privatemounts.h"
 #include "support/stderrcapture.h"
@@ -39,6 +41,8 @@ private slots:
     void failedSaveChangesNothing_data();
     void failedSaveChangesNothing();
     void pipeWithAReaderGetsTheBitmap();
+    void fileSizeLimitReachesTheUser();
+    void replacedFileKeepsItsAcl();
 
 private:
     QString path(const QString &name) const { return QDir(folder->path()).filePath(name); }
@@ -371,6 +375,52 @@ void TestSaveSphere::pipeWithAReaderGetsTheBitmap()
     QVERIFY(::stat(QFile::encodeName(fifo).constData(), &status) == 0);
     QVERIFY(S_ISFIFO(status.st_mode));
     QCOMPARE(entries(folder->path()), QStringList{"pipe.bmp"});
+}
+
+void TestSaveSphere::fileSizeLimitReachesTheUser()
+{
+    // A file size limit smaller than the bitmap, with SIGXFSZ at its default
+    // action, which would end the window: the box says why, and the old
+    // file stays
+    const QString file = path("sphere.bmp");
+    const QByteArray old("the user's own file");
+    QVERIFY(writeAll(file, old));
+    Window window;
+    window.picture1.PSet(2.0f, 9.0f, 0x00C0FFEE);
+    {
+        const FileSizeLimit::Scoped limit(4096);
+        verifyFailedSaveOver(window, file, QStringLiteral("the file would be larger than this system allows"));
+    }
+    QCOMPARE(readAll(file), old);
+    QCOMPARE(entries(folder->path()), QStringList{"sphere.bmp"});
+}
+
+void TestSaveSphere::replacedFileKeepsItsAcl()
+{
+    // A private file that one other user may read: saved over, it grants
+    // that user the same and the owning group still nothing
+    const QString unavailable = AccessControl::unavailableIn(folder->path());
+    if (!unavailable.isEmpty())
+        QSKIP(qPrintable(unavailable));
+    const QString file = path("sphere.bmp");
+    const QString made = AccessControl::makeSharedPrivateFile(file, "the user's own file", QStringLiteral("r"));
+    QVERIFY2(made.isEmpty(), qPrintable(made));
+    const QString acl = QStringLiteral("user::rw-\nuser:65534:r--\ngroup::---\nmask::r--\nother::---");
+    QCOMPARE(AccessControl::of(file), acl);
+
+    Window window;
+    window.picture1.PSet(4.0f, 5.0f, 0x00ABCDEF);
+    ModalDriver driver;
+    driver.onFileDialog([&](QWidget *modal) { ModalDriver::typeFileName(modal, file); })
+        .onMessageBox([](QWidget *modal) { ModalDriver::press(modal, QMessageBox::Yes); });
+    StderrCapture errors;
+    driver.start();
+    Files::saveImageAs(window.cdlg, window.picture1, window.form.widget());
+
+    QVERIFY2(driver.finished(), qPrintable(driver.failure()));
+    QCOMPARE(errors.text(), QString());
+    QCOMPARE(readBitmap(file), window.picture1.image());
+    QCOMPARE(AccessControl::of(file), acl);
 }
 
 QTEST_MAIN(TestSaveSphere)

@@ -8,9 +8,11 @@
 // file that fits alone.
 #include "safefile/outputsequence.h"
 #include "safefile/testing.h"
+#include "support/filesizelimit.h"
 #include "support/filestate.h"
 #include "support/selfchild.h"
 #include "support/tmpfsfolder.h"
+#include "temporarykinds.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -25,11 +27,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
-using SafeFile::Testing::TemporaryKind;
 using SafeFile::Testing::WriteStage;
-Q_DECLARE_METATYPE(TemporaryKind)
 
 namespace {
 
@@ -76,12 +77,54 @@ void firstWaitsForSeven(int index, bool written)
     }
 }
 
-class KindSetting
+// What noHiddenNameWhileWriting sees at each stage of every file's write.
+// A thread that writes a file looks for a hidden name of its own file; the
+// adding thread, as a naming starts, for any (only it names files). The
+// other files may be in their brief naming while a thread looks.
+QString watchedFolder;
+thread_local int writingFile = -1;
+std::atomic<int> stagesSeen{0};
+std::atomic<int> hiddenNamesSeen{0};
+
+QString frameFile(int index)
 {
-public:
-    explicit KindSetting(TemporaryKind kind) { SafeFile::Testing::setTemporaryKind(kind); }
-    ~KindSetting() { SafeFile::Testing::setTemporaryKind(TemporaryKind::Unnamed); }
-};
+    return QStringLiteral("f%1").arg(index, 2, 10, QLatin1Char('0'));
+}
+
+void noteFileWritten(int index, bool written)
+{
+    writingFile = written ? -1 : index;
+}
+
+void countHiddenNames(WriteStage stage)
+{
+    ++stagesSeen;
+    const QString own = stage == WriteStage::Committing ? QStringLiteral(".")
+                                                        : QStringLiteral(".%1.").arg(frameFile(writingFile));
+    for (const QString &name : FileState::entries(watchedFolder)) {
+        if (name.startsWith(own))
+            ++hiddenNamesSeen;
+    }
+}
+
+// The child of fileSizeLimit: writes six files into a folder as a sequence
+// under a file size limit smaller than one, with SIGXFSZ at its default
+// action, which ends the program. Arguments: kind, folder. Exits 1 when
+// the first file failed for the limit, 2 for anything else.
+int childLimited(char **argv)
+{
+    SafeFile::Testing::setTemporaryKind(kindNamed(argv[2]));
+    FileSizeLimit::set(65536);
+    const QDir folder(QString::fromLocal8Bit(argv[3]));
+    SafeFile::OutputSequence sequence;
+    for (int i = 0; i < 6; ++i)
+        sequence.add(folder.filePath(QStringLiteral("f%1").arg(i)), contentsOf(i));
+    const bool written = sequence.finish();
+    return !written && sequence.failure().index == 0
+                && sequence.failure().error == QStringLiteral("the file would be larger than this system allows")
+        ? 1
+        : 2;
+}
 
 // The child of signalWhileNaming: writes six files into a folder as a
 // sequence and raises a signal as the third is about to take its name.
@@ -97,6 +140,7 @@ void raiseAtThirdCommit(WriteStage stage)
 
 int childSequence(char **argv)
 {
+    SelfChild::noCoreFile();
     const QDir folder(QString::fromLocal8Bit(argv[2]));
     signalToRaise = std::atoi(argv[3]);
     SafeFile::Testing::setStageHook(raiseAtThirdCommit);
@@ -119,6 +163,9 @@ private slots:
     void failureStopsAtItsFile_data();
     void failureStopsAtItsFile();
     void deviceInItsTurn();
+    void noHiddenNameWhileWriting();
+    void fileSizeLimit_data();
+    void fileSizeLimit();
     void signalWhileNaming_data();
     void signalWhileNaming();
     void fullDiskStopsWhereOneByOneWould();
@@ -126,9 +173,7 @@ private slots:
 
 void TestOutputSequence::everyFileInPlace_data()
 {
-    QTest::addColumn<TemporaryKind>("kind");
-    QTest::newRow("unnamed temporary files") << TemporaryKind::Unnamed;
-    QTest::newRow("named temporary files") << TemporaryKind::Named;
+    addKindRows();
 }
 
 void TestOutputSequence::everyFileInPlace()
@@ -238,12 +283,64 @@ void TestOutputSequence::deviceInItsTurn()
     QCOMPARE(everything(folder.path()).size(), 12);
 }
 
+void TestOutputSequence::noHiddenNameWhileWriting()
+{
+    // Twenty-four files replacing old ones, the case where each needs a
+    // hidden name for a moment: none has one while it is written and
+    // flushed on its thread, nor when its naming starts
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QStringList expected;
+    for (int i = 0; i < 24; ++i) {
+        expected << frameFile(i);
+        QVERIFY(FileState::writeAll(folder.filePath(expected.last()), "the old frame"));
+    }
+    watchedFolder = folder.path();
+    stagesSeen = 0;
+    hiddenNamesSeen = 0;
+    SafeFile::Testing::setSequenceHook(noteFileWritten);
+    SafeFile::Testing::setStageHook(countHiddenNames);
+    SafeFile::OutputSequence sequence;
+    for (int i = 0; i < 24; ++i)
+        QVERIFY2(sequence.add(folder.filePath(expected[i]), contentsOf(i)), qPrintable(sequence.failure().error));
+    const bool finished = sequence.finish();
+    SafeFile::Testing::setStageHook(nullptr);
+    SafeFile::Testing::setSequenceHook(nullptr);
+    QVERIFY2(finished, qPrintable(sequence.failure().error));
+    QCOMPARE(stagesSeen.load(), 3 * 24);
+    QCOMPARE(hiddenNamesSeen.load(), 0);
+    QCOMPARE(everything(folder.path()), expected);
+    for (int i = 0; i < 24; ++i)
+        QVERIFY(readAll(folder.filePath(expected[i])) == contentsOf(i));
+}
+
+void TestOutputSequence::fileSizeLimit_data()
+{
+    addKindRows();
+}
+
+void TestOutputSequence::fileSizeLimit()
+{
+    // The limit fails the first file on its thread, and again when it is
+    // written alone: the sequence stops there with the reason, never by
+    // SIGXFSZ, and leaves nothing
+    QFETCH(TemporaryKind, kind);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const SelfChild::End end = SelfChild::run(
+        "--child-limited", {QLatin1String(kindName(kind)), folder.path()});
+    QCOMPARE(end.signalled, false);
+    QCOMPARE(end.code, 1);
+    QCOMPARE(everything(folder.path()), QStringList());
+}
+
 void TestOutputSequence::signalWhileNaming_data()
 {
     QTest::addColumn<int>("signal");
     QTest::newRow("SIGINT") << SIGINT;
     QTest::newRow("SIGTERM") << SIGTERM;
     QTest::newRow("SIGHUP") << SIGHUP;
+    QTest::newRow("SIGQUIT") << SIGQUIT;
 }
 
 void TestOutputSequence::signalWhileNaming()
@@ -300,6 +397,8 @@ int main(int argc, char **argv)
 {
     if (argc > 3 && std::strcmp(argv[1], "--child-sequence") == 0)
         return childSequence(argv);
+    if (argc > 3 && std::strcmp(argv[1], "--child-limited") == 0)
+        return childLimited(argv);
     TestOutputSequence test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

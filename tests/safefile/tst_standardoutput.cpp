@@ -1,7 +1,8 @@
 // Writing to standard output: every byte, in order, through a pipe that
-// takes them a little at a time, and each failure as its error number (a full device, a
-// closed descriptor), which each program then words itself. Standard
-// output is pointed at the test's own descriptor only for the write.
+// takes them a little at a time, and each failure as its error number (a
+// full device, a closed descriptor, a reader gone, never SIGPIPE), which
+// each program then words itself. Standard output is pointed at the test's
+// own descriptor only for the write.
 #include "safefile/standardoutput.h"
 #include "support/drainedpipe.h"
 #include "support/filestate.h"
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <csignal>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -74,6 +76,7 @@ void TestStandardOutput::failures_data()
     QTest::newRow("a full device") << "/dev/full" << ENOSPC;
     QTest::newRow("a closed descriptor") << "" << EBADF;
     QTest::newRow("a descriptor open for reading") << "/dev/null" << EBADF;
+    QTest::newRow("a pipe whose reader has gone") << "pipe" << EPIPE;
 }
 
 void TestStandardOutput::failures()
@@ -81,14 +84,22 @@ void TestStandardOutput::failures()
     QFETCH(QString, output);
     QFETCH(int, error);
     int fd = -1;
-    if (!output.isEmpty()) {
+    if (output == "pipe") {
+        int ends[2];
+        QVERIFY(::pipe2(ends, O_CLOEXEC) == 0);
+        ::close(ends[0]);
+        fd = ends[1];
+    } else if (!output.isEmpty()) {
         if (!QFile::exists(output))
             QSKIP("this system has no such device");
         fd = ::open(QFile::encodeName(output).constData(),
                     (output == "/dev/null" ? O_RDONLY : O_WRONLY) | O_CLOEXEC);
         QVERIFY(fd >= 0);
     }
+    // SIGPIPE at its default action, which would end this program
+    const auto previous = std::signal(SIGPIPE, SIG_DFL);
     const int result = writeThrough(fd, FileState::pattern(5000, 5));
+    std::signal(SIGPIPE, previous);
     if (fd >= 0)
         ::close(fd);
     QCOMPARE(result, error);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,14 @@ struct End {
     bool signalled = false;
     int code = -1; // the exit status, or the signal that ended it
 };
+
+// For the child: a signal that dumps core (SIGQUIT) leaves no core file in
+// the test's folder when it ends the child.
+inline void noCoreFile()
+{
+    const rlimit none{0, 0};
+    ::setrlimit(RLIMIT_CORE, &none);
+}
 
 // Runs this program with `mode` and `arguments` and waits for it to end.
 inline End run(const char *mode, const QStringList &arguments)

@@ -17,4 +17,10 @@ using ErrorSink = std::function<void(const QString &)>;
 // stops at the frame that fails.
 int renderJob(const CommandLine &commandLine, const ErrorSink &reportError);
 
+// The line that says why `what` ("the image", "the help") could not be
+// written to standard output, from the error number of the write. A reader
+// that stopped reading, or an output closed or open only for reading, is
+// said as what happened.
+QString standardOutputFailure(const QString &what, int error);
+
 } // namespace Cli

@@ -11,6 +11,13 @@ namespace SafeFile {
 // anything rarer in the C library's words (systemWords).
 QString reasonFromErrno(int error);
 
+// Why a write to this program's open descriptor `fd` failed with `error`,
+// in plain words that name it: "standard output is closed", "file
+// descriptor 9 is not open", "standard output is open only for reading",
+// "the program reading standard output stopped reading"; any other error
+// as reasonFromErrno says it.
+QString descriptorReason(int fd, int error);
+
 // The C library's own words for an error number, starting in lower case:
 // "no space left on device". glomeron-render says these for standard
 // output.

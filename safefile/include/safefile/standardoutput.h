@@ -6,10 +6,12 @@
 
 namespace SafeFile {
 
-// Writes every byte to file descriptor 1, resuming after a partial write or
-// an interruption. Returns 0, or the error number of the failure (EIO when
-// the output takes no byte and gives no error). SIGPIPE keeps its effect:
-// a program whose reader has gone ends as a pipeline expects.
+// Writes every byte to file descriptor 1 at its offset (after what a
+// shell's >> left there), resuming after a partial write or an
+// interruption, and flushes a regular file to the disk. Returns 0, or the
+// error number of the failure (EIO when the output takes no byte and gives
+// no error). A reader that has gone gives EPIPE, never SIGPIPE, so the
+// program can say where the stream stopped.
 int writeStandardOutput(const QByteArray &bytes);
 
 } // namespace SafeFile

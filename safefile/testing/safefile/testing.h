@@ -14,6 +14,13 @@ namespace SafeFile::Testing {
 enum class TemporaryKind { Unnamed, Named };
 void setTemporaryKind(TemporaryKind kind);
 
+// Whether the new file takes extended attributes (an access ACL, user.*
+// attributes). Refused makes setting one fail, as a file system does that
+// shows the old file's but keeps none for a new one (some FUSE and network
+// file systems): the replacement then keeps what the mode alone can say.
+enum class Attributes { Kept, Refused };
+void setAttributes(Attributes attributes);
+
 // Points in a write of a regular file at which a hook runs. In a sequence
 // the first two come on the thread that writes the file, the last on the
 // thread that added it.
