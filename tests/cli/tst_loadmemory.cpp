@@ -152,6 +152,11 @@ private:
 
 void TestLoadMemory::initTestCase()
 {
+#ifdef __SANITIZE_ADDRESS__
+    // AddressSanitizer's shadow memory and its quarantine of freed blocks
+    // are in every peak, and they are not the program's
+    QSKIP("peak memory is not measurable under AddressSanitizer");
+#endif
     QVERIFY(dir.isValid());
     QVERIFY(QFileInfo(QStringLiteral(GLOMERON_RENDER)).isExecutable());
 }

@@ -618,7 +618,7 @@ void TestPictureLoad::metadataIsNotKept_data()
 
     const QByteArray tEXt = pngChunk("tEXt", QByteArray("Comment\0some words", 18));
     const QByteArray zTXt = pngChunk("zTXt", QByteArray("Title\0\0", 7) + zlibStream(QByteArray(5000, 't')));
-    const QByteArray iTXt = pngChunk("iTXt", QByteArray("Author\0\0\0en\0Autor\0", 20) + "Zoë");
+    const QByteArray iTXt = pngChunk("iTXt", QByteArray("Author\0\0\0en\0Autor\0", 18) + "Zoë");
     const QByteArray iTXtCompressed =
         pngChunk("iTXt", QByteArray("Source\0\x01\0\0\0", 11) + zlibStream(QByteArray(3000, 's')));
     const QByteArray iCCP = pngChunk("iCCP", QByteArray("P3\0\0", 4)
