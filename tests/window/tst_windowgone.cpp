@@ -187,6 +187,12 @@ void TestWindowGone::underX11()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + QString::fromLatin1(number.trimmed()));
+    // libxkbcommon-x11 hands strndup a name that is not NUL-terminated,
+    // which C allows and strndup reads no further than its length; a
+    // sanitizer's strict string checks call it an overflow all the same
+    const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    if (!sanitizer.isEmpty())
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), sanitizer + QStringLiteral(":strict_string_checks=0"));
     const Run run = runChild(environment);
     server.terminate();
     server.waitForFinished();
