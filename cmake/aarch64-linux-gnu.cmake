@@ -7,7 +7,6 @@ set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64)
 
 # Libraries and headers from the arm64 tree only; programs from this machine.
 set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
