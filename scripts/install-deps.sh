@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Glomeron builds, tests and runs with, only
 # those that are missing, so a second run costs a few milliseconds.
-# Usage: scripts/install-deps.sh [extra-package ...]
+# Usage: scripts/install-deps.sh [--cross] [extra-package ...]
+#   --cross  also the arm64 cross compiler and qemu's user-mode emulator,
+#            which only .ci/run's cross-machine check needs
 set -euo pipefail
+
+cross=()
+if [ "${1-}" = --cross ]; then
+    shift
+    cross=(g++-aarch64-linux-gnu qemu-user)
+fi
 
 packages=(
     build-essential cmake ninja-build pkg-config python3
@@ -12,6 +20,7 @@ packages=(
     libbenchmark-dev
     desktop-file-utils appstream groff-base lintian
     acl # setfacl and getfacl, for the tests of a replaced file's ACL
+    "${cross[@]}"
     "$@"
 )
 
