@@ -179,7 +179,7 @@ void TestLoadMemory::smallFiles_data()
     // (112,560,000 bytes at one bit a pixel, 3,600,000,000 converted)
     QTest::newRow("30000 x 30000 map at one bit a pixel, a 109 kB file")
         << "--world-map" << &oneBitMap << qint64(0)
-        << "loading it would take 3541 MB, more than the 128 MB this program allows";
+        << "loading it would take 3541 MB, more than the 1024 MB this program allows";
     // A map of four bytes a pixel is converted in place: a copy beside it
     // would exceed the bound
     QTest::newRow("2900 x 2900 map at four bytes a pixel")
