@@ -21,9 +21,9 @@ Pictures::PictureLimit worldMapLimit(int textureSide);
 class WorldMap
 {
 public:
-    // An equirectangular map of the whole globe, any size, loaded with
-    // PictureUse::WholePremultiplied: a map no one else holds is converted
-    // in place where it can be.
+    // An equirectangular map of the whole globe, any size, loaded under
+    // worldMapLimit (PictureUse::WholePremultiplied): a map no one else
+    // holds is converted in place where it can be.
     explicit WorldMap(QImage map);
 
     // The texture box for this view: each texel takes the map's colour at the
