@@ -105,8 +105,7 @@ private:
         if (path.isEmpty())
             return true;
         // A map is converted whole after the load, and the load counts that
-        Pictures::PictureLimit limit;
-        limit.use = map ? Pictures::PictureUse::WholePremultiplied : Pictures::PictureUse::TextureCorner;
+        const Pictures::PictureLimit limit = map ? worldMapLimit(Pixels::ImageSize) : Pictures::PictureLimit();
         Pictures::PictureLoad load = Pictures::loadPicture(path, limit);
         if (!load.ok()) {
             reportError(QStringLiteral("cannot read the %1 '%2': %3")

@@ -19,6 +19,17 @@ int channelOf(double value)
 
 } // namespace
 
+Pictures::PictureLimit worldMapLimit(int textureSide)
+{
+    const Render::MapSize smallest = Render::smallestUsefulMap(textureSide);
+    Pictures::PictureLimit limit;
+    limit.bytes = qint64(Pictures::WorldMapAllocationLimitMB) * 1024 * 1024;
+    limit.use = Pictures::PictureUse::WholePremultiplied;
+    limit.shrinkAbove = qint64(Pictures::PictureAllocationLimitMB) * 1024 * 1024;
+    limit.smallestSize = QSize(smallest.width, smallest.height);
+    return limit;
+}
+
 WorldMap::WorldMap(QImage map) : premultiplied(Pictures::premultipliedPicture(std::move(map))) {}
 
 Pixels::Raster WorldMap::texture(const Render::GlobeView &view, std::int32_t background) const

@@ -54,9 +54,25 @@ Header readHeader(const QByteArray &bytes)
     return Header{reader.size(), reader.imageFormat()};
 }
 
+// The size a JPEG of `full` pixels is decoded at to be no smaller than
+// `smallest`: M/8 of it for the smallest M at which libjpeg gives that size
+// exactly (M x width and M x height whole multiples of 8, so that Qt scales
+// nothing after it), or `full` when no M below 8 does.
+QSize jpegDecodeSize(const QSize &full, const QSize &smallest)
+{
+    for (qint64 eighths = 1; eighths < 8; ++eighths) {
+        const qint64 width = full.width() * eighths;
+        const qint64 height = full.height() * eighths;
+        if (width % 8 == 0 && height % 8 == 0 && width / 8 >= smallest.width() && height / 8 >= smallest.height())
+            return QSize(int(width / 8), int(height / 8));
+    }
+    return full;
+}
+
 // Decodes into an image that is allocated and filled with `fill` before the
 // decoder runs, so a pixel the decoder skips holds that byte rather than
-// stale memory. Null when the picture cannot be read; *error says why.
+// stale memory. A header whose size is not the file's is decoded scaled to
+// it. Null when the picture cannot be read; *error says why.
 QImage decodeFilled(const QByteArray &bytes, const Header &header, unsigned char fill, bool mustFill,
                     QString *error)
 {
@@ -64,6 +80,8 @@ QImage decodeFilled(const QByteArray &bytes, const Header &header, unsigned char
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    if (header.size.isValid() && header.size != reader.size())
+        reader.setScaledSize(header.size);
 
     // Allocate the image the decoder would make; the memory count has it
     QImage image;
@@ -211,8 +229,13 @@ PictureLoad loadBytes(QByteArray bytes, const PictureLimit &limit)
     held.decoderExtraBytes = structure.decoderExtraBytes;
     dropForDecoder(bytes, structure.metadata, held);
 
-    // Then whether it fits in memory, counted as the decoder allocates
-    const Header header = readHeader(bytes);
+    // Then whether it fits in memory, counted as the decoder allocates, at
+    // the size it is decoded at: a JPEG too large at full size is decoded
+    // smaller where that still gives the caller what it needs
+    Header header = readHeader(bytes);
+    if (limit.shrinkAbove > 0 && format == "jpeg"
+        && !checkMemory(header.size, header.imageFormat, held, PictureLimit{limit.shrinkAbove, limit.use}).isEmpty())
+        header.size = jpegDecodeSize(header.size, limit.smallestSize);
     const QString overLimit = checkMemory(header.size, header.imageFormat, held, limit);
     if (!overLimit.isEmpty())
         return refused(overLimit);

@@ -136,4 +136,22 @@ MapSample mapSample(const GlobePoint &place, int width, int height)
     return sample;
 }
 
+MapSize smallestUsefulMap(int side)
+{
+    // The arcs one texel spans at the centre of the box: across, the lookup's
+    // angle (ProgramPi / 2) / half a box per column, along the equator when
+    // the view looks at latitude 0, where a degree of longitude is longest;
+    // down, 1 / half a box of latitude per row, in every view
+    const double half = double(side - 1) / 2.0;
+    const double acrossRadians = ProgramPi / 2.0 / half;
+    const double downRadians = 1.0 / half;
+
+    // Two map pixels in each: the map's 2 pi of longitude and pi of latitude
+    // in pixels of half those arcs
+    MapSize size;
+    size.width = static_cast<int>(std::ceil(2.0 * (2.0 * std::numbers::pi) / acrossRadians));
+    size.height = static_cast<int>(std::ceil(2.0 * std::numbers::pi / downRadians));
+    return size;
+}
+
 } // namespace Render

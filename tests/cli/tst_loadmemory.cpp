@@ -7,7 +7,9 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -37,9 +39,9 @@ struct MeasuredRun {
 // copy of this process until it runs the program, and the peak counts
 // that copy's resident memory too: this process keeps no large data while
 // it runs one.
-MeasuredRun runMeasured(const QStringList &arguments, const QString &folder)
+MeasuredRun runMeasured(const QString &program, const QStringList &arguments, const QString &folder)
 {
-    QList<QByteArray> words{QByteArrayLiteral(GLOMERON_RENDER)};
+    QList<QByteArray> words{QFile::encodeName(program)};
     for (const QString &argument : arguments)
         words.append(QFile::encodeName(argument));
     std::vector<char *> argv;
@@ -126,6 +128,34 @@ QByteArray rgbMap()
     return uniformPng(2900, 2900, 8, 2, QByteArray(1, '\0') + QByteArray("\x20\x60\xa0").repeated(2900));
 }
 
+// An 8192 x 4096 map of one byte a pixel: 32 MB decoded and 128 MB
+// converted, more than any other picture may take.
+QByteArray indexedMap()
+{
+    QByteArray row(1 + 8192, '\0');
+    for (int x = 0; x < 8192; ++x)
+        row[1 + x] = char(x / 512 % 2);
+    return uniformPng(8192, 4096, 8, 3, row, pngChunk("PLTE", QByteArray("\x20\x60\xa0\xa0\x60\x20", 6)));
+}
+
+// A 21600 x 10800 JPEG, written once into `folder`: 900 MB while this
+// process makes it, freed before any program runs.
+QString largeJpegMap(const QString &folder)
+{
+    const QString path = folder + QStringLiteral("/map.jpg");
+    if (QFileInfo::exists(path))
+        return path;
+    QImage map(21600, 10800, QImage::Format_RGB32);
+    if (map.isNull())
+        return QString();
+    for (int y = 0; y < map.height(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(map.scanLine(y));
+        for (int x = 0; x < map.width(); ++x)
+            line[x] = qRgb(x * 7 % 256, y * 5 % 256, (x ^ y) * 3 % 256);
+    }
+    return QImageWriter(path, "jpeg").write(map) ? path : QString();
+}
+
 using MakeFile = QByteArray (*)();
 
 } // namespace
@@ -142,6 +172,8 @@ private slots:
     void smallFiles();
     void hundredMegabyteFiles_data();
     void hundredMegabyteFiles();
+    void largeMap_data();
+    void largeMap();
 
 private:
     void addColumns();
@@ -179,11 +211,15 @@ void TestLoadMemory::smallFiles_data()
     // (112,560,000 bytes at one bit a pixel, 3,600,000,000 converted)
     QTest::newRow("30000 x 30000 map at one bit a pixel, a 109 kB file")
         << "--world-map" << &oneBitMap << qint64(0)
-        << "loading it would take 3541 MB, more than the 128 MB this program allows";
+        << "loading it would take 3541 MB, more than the 1024 MB this program allows";
     // A map of four bytes a pixel is converted in place: a copy beside it
     // would exceed the bound
     QTest::newRow("2900 x 2900 map at four bytes a pixel")
         << "--world-map" << &rgbMap << qint64(2900) * 2900 * 4 << QString();
+    // Refused by the 128 MB of any other picture; a map may take 1 GB, and
+    // a PNG is decoded whole
+    QTest::newRow("8192 x 4096 map at one byte a pixel")
+        << "--world-map" << &indexedMap << qint64(8192) * 4096 * (1 + 4) << QString();
 }
 
 void TestLoadMemory::smallFiles()
@@ -224,7 +260,8 @@ void TestLoadMemory::checkPeak()
         QCOMPARE(file.write(bytes), fileBytes);
     }
 
-    const MeasuredRun run = runMeasured({option, picture, dir.filePath(QStringLiteral("out.bmp"))}, dir.path());
+    const MeasuredRun run = runMeasured(QStringLiteral(GLOMERON_RENDER),
+                                        {option, picture, dir.filePath(QStringLiteral("out.bmp"))}, dir.path());
     qInfo("peak %.1f MB", double(run.peakBytes) / double(Megabyte));
     if (refusal.isEmpty()) {
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
@@ -235,6 +272,49 @@ void TestLoadMemory::checkPeak()
     const qint64 bound = fileBytes + pictureBytes + ProgramBytes;
     QVERIFY2(run.peakBytes > 0 && run.peakBytes < bound,
              qPrintable(QStringLiteral("peak %1 MB, bound %2 MB").arg(run.peakBytes / Megabyte).arg(bound / Megabyte)));
+}
+
+void TestLoadMemory::largeMap_data()
+{
+    // A map over 128 MB is decoded at the smallest eighth of its size that
+    // still gives two map pixels per texel at the centre of the texture box
+    // (at least 1021 x 802 for a box of 256, 4093 x 3214 for 1024,
+    // 16381 x 12865 for 4096), and the process stays within the figure
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QSize>("decoded");
+    QTest::addColumn<int>("ceilingMB");
+    const QString render = QStringLiteral(GLOMERON_RENDER);
+    const QString probe = QStringLiteral(MAPLOADPROBE);
+    QTest::newRow("glomeron-render, box of 256") << render << 256 << QSize(2700, 1350) << 150;
+    QTest::newRow("box of 256") << probe << 256 << QSize(2700, 1350) << 150;
+    QTest::newRow("box of 1024") << probe << 1024 << QSize(8100, 4050) << 300;
+    QTest::newRow("box of 4096") << probe << 4096 << QSize(21600, 10800) << 1200;
+}
+
+void TestLoadMemory::largeMap()
+{
+    QFETCH(QString, program);
+    QFETCH(int, side);
+    QFETCH(QSize, decoded);
+    QFETCH(int, ceilingMB);
+    const QString map = largeJpegMap(dir.path());
+    QVERIFY2(!map.isEmpty(), "cannot write the map");
+    const qint64 fileBytes = QFileInfo(map).size();
+    const bool probe = program == QStringLiteral(MAPLOADPROBE);
+    const QStringList arguments = probe
+        ? QStringList{QString::number(side), map}
+        : QStringList{QStringLiteral("--world-map"), map, dir.filePath(QStringLiteral("out.bmp"))};
+
+    const MeasuredRun run = runMeasured(program, arguments, dir.path());
+    qInfo("file %.1f MB, peak %.1f MB", double(fileBytes) / double(Megabyte), double(run.peakBytes) / double(Megabyte));
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    if (probe)
+        QCOMPARE(run.err.trimmed(), QStringLiteral("decoded %1x%2").arg(decoded.width()).arg(decoded.height()));
+    const qint64 bound = fileBytes + qint64(decoded.width()) * decoded.height() * 4 + ProgramBytes;
+    QVERIFY2(run.peakBytes > 0 && run.peakBytes < bound,
+             qPrintable(QStringLiteral("peak %1 MB, bound %2 MB").arg(run.peakBytes / Megabyte).arg(bound / Megabyte)));
+    QVERIFY(run.peakBytes < ceilingMB * Megabyte);
 }
 
 QTEST_GUILESS_MAIN(TestLoadMemory)

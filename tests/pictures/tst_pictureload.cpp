@@ -12,6 +12,7 @@
 #include <QColorSpace>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -231,6 +232,9 @@ private slots:
     void metadataIsNotKept();
     void callersConversionIsCounted_data();
     void callersConversionIsCounted();
+    void largeJpegsDecodeSmaller_data();
+    void largeJpegsDecodeSmaller();
+    void progressiveCoefficientsCountAtFullSize();
     void nonAsciiPathWithSpaces();
     void transparencyIsKept();
 
@@ -710,6 +714,86 @@ void TestPictureLoad::callersConversionIsCounted()
     }
     QVERIFY(!load.ok());
     QVERIFY2(load.error.contains(refusal), qPrintable(load.error));
+}
+
+void TestPictureLoad::largeJpegsDecodeSmaller_data()
+{
+    // A JPEG whose load at full size would take more than `shrinkAbove` is
+    // decoded at M/8 of its size, the smallest M that libjpeg gives exactly
+    // and that keeps it at least `smallest`; anything else is decoded whole
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("shrinkAboveMB");
+    QTest::addColumn<QSize>("smallest");
+    QTest::addColumn<QSize>("decoded");
+
+    // 8 MB decoded at full size
+    const QByteArray jpeg = encoded(checkedPicture(2048, 1024), "JPEG");
+    QTest::newRow("2/8 is enough") << jpeg << 1 << QSize(500, 250) << QSize(512, 256);
+    QTest::newRow("the height asks for 7/8") << jpeg << 1 << QSize(1021, 802) << QSize(1792, 896);
+    QTest::newRow("the width asks for 4/8") << jpeg << 1 << QSize(1000, 100) << QSize(1024, 512);
+    QTest::newRow("only the whole map is enough") << jpeg << 1 << QSize(2000, 1000) << QSize(2048, 1024);
+    QTest::newRow("within the limit: never scaled") << jpeg << 16 << QSize(500, 250) << QSize(2048, 1024);
+    // 2044 x M and 1022 x M are multiples of 8 only for M = 4
+    QTest::newRow("2044 x 1022 at 4/8 only") << encoded(checkedPicture(2044, 1022), "JPEG") << 1 << QSize(500, 250)
+                                          << QSize(1022, 511);
+    QTest::newRow("2049 x 1025 has no exact scale") << encoded(checkedPicture(2049, 1025), "JPEG") << 1
+                                                    << QSize(500, 250) << QSize(2049, 1025);
+    QTest::newRow("a PNG is decoded whole") << pngBytes(checkedPicture(2048, 1024)) << 1 << QSize(500, 250)
+                                            << QSize(2048, 1024);
+}
+
+void TestPictureLoad::largeJpegsDecodeSmaller()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, shrinkAboveMB);
+    QFETCH(QSize, smallest);
+    QFETCH(QSize, decoded);
+    Pictures::PictureLimit limit;
+    limit.use = Pictures::PictureUse::WholePremultiplied;
+    limit.shrinkAbove = qint64(shrinkAboveMB) * 1024 * 1024;
+    limit.smallestSize = smallest;
+    const Pictures::PictureLoad load = Pictures::loadPicture(bytes, limit);
+    QVERIFY2(load.ok(), qPrintable(load.error));
+    QCOMPARE(load.picture.size(), decoded);
+
+    // The pixels are the decoder's own at that scale, and a picture decoded
+    // whole is exactly the one any load gives
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize full = reader.size();
+    reader.setScaledSize(decoded);
+    QImage expected = reader.read();
+    expected.setColorSpace(QColorSpace());
+    QCOMPARE(load.picture, expected);
+    if (decoded == full)
+        QCOMPARE(load.picture, Pictures::loadPicture(bytes, {limit.bytes, limit.use}).picture);
+}
+
+// A progressive JPEG keeps every coefficient of the whole picture while it
+// is decoded at any scale: the limit counts them, and the refusal gives the
+// figure.
+void TestPictureLoad::progressiveCoefficientsCountAtFullSize()
+{
+    // 2048 x 1024 at 4:2:0: 4 MB of luminance and 2 MB of colour
+    // coefficients, beside 0.5 MB decoded at 2/8
+    const QImage picture = checkedPicture(2048, 1024);
+    Pictures::PictureLimit limit;
+    limit.bytes = 4 * 1024 * 1024;
+    limit.use = Pictures::PictureUse::WholePremultiplied;
+    limit.shrinkAbove = 1024 * 1024;
+    limit.smallestSize = QSize(500, 250);
+
+    const Pictures::PictureLoad baseline = Pictures::loadPicture(encoded(picture, "JPEG"), limit);
+    QVERIFY2(baseline.ok(), qPrintable(baseline.error));
+    QCOMPARE(baseline.picture.size(), QSize(512, 256));
+
+    const Pictures::PictureLoad progressive = Pictures::loadPicture(encoded(picture, "JPEG", true), limit);
+    QVERIFY(!progressive.ok());
+    const QRegularExpressionMatch figure =
+        QRegularExpression(QStringLiteral("loading it would take (\\d+) MB, more than the 4 MB")).match(progressive.error);
+    QVERIFY2(figure.hasMatch(), qPrintable(progressive.error));
+    QVERIFY2(figure.captured(1).toInt() >= 7, qPrintable(progressive.error));
 }
 
 void TestPictureLoad::nonAsciiPathWithSpaces()

@@ -1,6 +1,7 @@
 // The pass's texture lookup read backwards: each texel goes back to the
 // sphere point that reads it, that point to the place on the globe a view
 // shows there, and the place to the map pixels around it.
+#include "pixels/raster.h"
 #include "render/globemap.h"
 #include "render/programpi.h"
 #include "render/renderpass.h"
@@ -44,6 +45,10 @@ private slots:
     void viewOrientation();
     void mapSample_data();
     void mapSample();
+    void smallestUsefulMap_data();
+    void smallestUsefulMap();
+    void smallestUsefulMapGivesTwoPixelsPerTexel_data();
+    void smallestUsefulMapGivesTwoPixelsPerTexel();
 };
 
 void TestGlobeMap::initTestCase()
@@ -200,6 +205,64 @@ void TestGlobeMap::mapSample()
     QCOMPARE(sample.bottom, bottom);
     QVERIFY2(std::abs(sample.across - across) < 1e-12, qPrintable(QString::number(sample.across, 'g', 17)));
     QVERIFY2(std::abs(sample.down - down) < 1e-12, qPrintable(QString::number(sample.down, 'g', 17)));
+}
+
+void TestGlobeMap::smallestUsefulMap_data()
+{
+    // Worked out apart: 4 pi (S - 1) / 3.1415 map pixels across and
+    // pi (S - 1) down, rounded up
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("16") << 16 << 61 << 48;         // 60.0018, 47.124
+    QTest::newRow("256") << 256 << 1021 << 802;    // 1020.030, 801.106
+    QTest::newRow("257") << 257 << 1025 << 805;    // 1024.030, 804.248
+    QTest::newRow("1024") << 1024 << 4093 << 3214; // 4092.121, 3213.849
+    QTest::newRow("4096") << 4096 << 16381 << 12865; // 16380.483, 12864.822
+    QTest::newRow("8192") << 8192 << 32765 << 25733; // 32764.966, 25732.785
+}
+
+void TestGlobeMap::smallestUsefulMap()
+{
+    QFETCH(int, side);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    const Render::MapSize size = Render::smallestUsefulMap(side);
+    QCOMPARE(size.width, width);
+    QCOMPARE(size.height, height);
+}
+
+void TestGlobeMap::smallestUsefulMapGivesTwoPixelsPerTexel_data()
+{
+    // The view's latitude turns the centre away from the equator, where a
+    // texel spans more longitude
+    QTest::addColumn<int>("viewLatitude");
+    for (const int latitude : {0, 45, -70})
+        QTest::addRow("latitude %d", latitude) << latitude;
+}
+
+// Measured on the lookup of the 256 x 256 box itself: the places of the two
+// texels on either side of the box's centre (127.5), in map pixels. Along
+// the equator the longitude is linear in the column (the rows half a texel
+// off it span 1 / sqrt(1 - (1/255)^2) times more); the latitude's
+// difference is within (1/255)^2 / 6 of its slope, both far inside the one
+// pixel that rounding up leaves.
+void TestGlobeMap::smallestUsefulMapGivesTwoPixelsPerTexel()
+{
+    QFETCH(int, viewLatitude);
+    const Render::MapSize size = Render::smallestUsefulMap(Pixels::ImageSize);
+    const Render::GlobeRotation rotation(Render::GlobeView{0, viewLatitude});
+    const double longitudeSpan = rotation.texelPlace(128, 127).longitude - rotation.texelPlace(127, 127).longitude;
+    const double latitudeSpan = rotation.texelPlace(127, 127).latitude - rotation.texelPlace(127, 128).latitude;
+    const double across = longitudeSpan / 360.0 * double(size.width);
+    const double down = latitudeSpan / 180.0 * double(size.height);
+    QVERIFY2(across >= 2.0, qPrintable(QString::number(across, 'g', 17)));
+    QVERIFY2(down >= 2.0, qPrintable(QString::number(down, 'g', 17)));
+    if (viewLatitude == 0) {
+        // One pixel fewer is not enough
+        QVERIFY2(longitudeSpan / 360.0 * double(size.width - 1) < 2.0, "a narrower map would do");
+        QVERIFY2(latitudeSpan / 180.0 * double(size.height - 1) < 2.0, "a shorter map would do");
+    }
 }
 
 QTEST_APPLESS_MAIN(TestGlobeMap)

@@ -1,6 +1,7 @@
 // A world map turned into the texture box's 256 x 256 layout for a view.
 #pragma once
 
+#include "pictures/reading.h"
 #include "pixels/raster.h"
 #include "render/globemap.h"
 
@@ -10,12 +11,19 @@
 
 namespace Cli {
 
+// What a world map is loaded under for a textureSide x textureSide texture
+// box: up to 1 GB, converted whole to four bytes a pixel; a map whose load
+// would take more than the 128 MB of any other picture is decoded at the
+// smallest scale that still gives two map pixels per texel at the box's
+// centre (Render::smallestUsefulMap). A map within 128 MB is never scaled.
+Pictures::PictureLimit worldMapLimit(int textureSide);
+
 class WorldMap
 {
 public:
-    // An equirectangular map of the whole globe, any size, loaded with
-    // PictureUse::WholePremultiplied: a map no one else holds is converted
-    // in place where it can be.
+    // An equirectangular map of the whole globe, any size, loaded under
+    // worldMapLimit (PictureUse::WholePremultiplied): a map no one else
+    // holds is converted in place where it can be.
     explicit WorldMap(QImage map);
 
     // The texture box for this view: each texel takes the map's colour at the

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 namespace Pictures {
@@ -24,9 +25,22 @@ enum class PictureUse {
     WholePremultiplied,
 };
 
+// The most memory a world map's load may take, in megabytes: a
+// 21600 x 10800 map at four bytes a pixel and its file.
+constexpr int WorldMapAllocationLimitMB = 1024;
+
 struct PictureLimit {
     qint64 bytes = qint64(PictureAllocationLimitMB) * 1024 * 1024;
     PictureUse use = PictureUse::TextureCorner;
+    // A picture whose load at full size would take more than `shrinkAbove`
+    // bytes (0: none) is decoded smaller where its decoder scales exactly:
+    // a JPEG at M/8 of its size (M = 1 ... 7; libjpeg scales while it
+    // decodes), for the smallest M at which M x width and M x height are
+    // whole multiples of 8 and the picture is still at least `smallestSize`
+    // in both directions. Any other picture, or one no such M fits, is
+    // decoded whole. The limit counts the load at the size decoded.
+    qint64 shrinkAbove = 0;
+    QSize smallestSize = {};
 };
 
 struct PictureLoad {

@@ -78,4 +78,15 @@ struct MapSample {
 
 MapSample mapSample(const GlobePoint &place, int width, int height);
 
+// The smallest equirectangular map, in pixels, that still gives at least two
+// map pixels per texel across and two down at the centre of a side x side
+// texture box, in every view (docs/numeric-model.md, "The world map's
+// scale"). Double precision; each side rounded up to a whole pixel.
+struct MapSize {
+    int width = 0;
+    int height = 0;
+};
+
+MapSize smallestUsefulMap(int side);
+
 } // namespace Render
