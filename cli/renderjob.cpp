@@ -1,11 +1,13 @@
 // Rendering the images of a command line and writing them.
 #include "cli/renderjob.h"
 
+#include "cli/frameoptions.h"
 #include "cli/worldmap.h"
 #include "pictures/encoding.h"
 #include "pictures/reading.h"
 #include "pictures/texture.h"
 #include "render/context.h"
+#include "render/framepass.h"
 #include "render/headlesshost.h"
 #include "safefile/outputsequence.h"
 #include "safefile/reasons.h"
@@ -104,8 +106,9 @@ private:
         const QString &path = map ? commandLine.source.worldMap : commandLine.source.texture;
         if (path.isEmpty())
             return true;
-        // A map is converted whole after the load, and the load counts that
-        Pictures::PictureLimit limit;
+        // A map is converted whole after the load, and the load counts that;
+        // a texture is laid over the box of the image's size
+        Pictures::PictureLimit limit = Pictures::textureLimit(framed ? commandLine.frame.side() : Pixels::ImageSize);
         limit.use = map ? Pictures::PictureUse::WholePremultiplied : Pictures::PictureUse::TextureCorner;
         Pictures::PictureLoad load = Pictures::loadPicture(path, limit);
         if (!load.ok()) {
@@ -115,6 +118,8 @@ private:
         }
         if (map)
             worldMap.emplace(std::move(load.picture));
+        else if (framed)
+            sizedBox = Pictures::composeTexture(load.picture, Pixels::TextureBackground, commandLine.frame.side());
         else
             Pictures::composeTexture(load.picture, Pixels::TextureBackground, host->textureBox);
         return true;
@@ -132,6 +137,8 @@ private:
 
     bool renderImage(const ImageValues &values, int index)
     {
+        if (framed)
+            return renderFrame(values, index);
         try {
             // Resample the map only when the view changes
             if (worldMap) {
@@ -163,13 +170,62 @@ private:
         return write(host->imageBox, encoding, nameOf(index), describe(index));
     }
 
+    // An image of another size, antialiasing or background: the S x S
+    // texture box, then the frame on the threads the options give.
+    bool renderFrame(const ImageValues &values, int index)
+    {
+        const Render::FrameOptions &options = commandLine.frame;
+        Render::Frame frame;
+        try {
+            if (worldMap) {
+                const Render::GlobeView view{values.viewLongitude, values.viewLatitude};
+                if (view != textureView) {
+                    sizedBox = worldMap->texture(view, Pixels::TextureBackground, options.side(), options.threads);
+                    textureView = view;
+                }
+                if (!commandLine.saveTexture.isEmpty() && !saveTexture(values))
+                    return false;
+            }
+            if (!sizedBox)
+                sizedBox = Pixels::Picture(options.side(), options.side(), Pixels::TextureBackground);
+            frame = Render::renderFrame(settingsFor(values), values.lens, *sizedBox, options);
+        } catch (const std::exception &fault) {
+            if (!sequenceWritten())
+                return false;
+            reportError(QStringLiteral("the render of %1'%2' failed: %3")
+                            .arg(describe(index), nameOf(index), QString::fromLocal8Bit(fault.what())));
+            return false;
+        }
+
+        Pictures::Encoding encoding;
+        encoding.format = commandLine.format;
+        if (encoding.format == Pictures::ImageFormat::Png)
+            encoding.texts = pngTexts(imageOptions(commandLine.source, values, commandLine.transparent)
+                                      + frameOptionTexts(options));
+        QString error;
+        return write(Pictures::encodeImage(frame.image, frame.alpha, encoding, &error), error, nameOf(index),
+                     describe(index));
+    }
+
     bool saveTexture(const ImageValues &values)
     {
         Pictures::Encoding encoding;
         encoding.format = commandLine.saveTextureFormat;
         if (encoding.format == Pictures::ImageFormat::Png)
-            encoding.texts = pngTexts(textureOptions(commandLine.source, values));
-        return write(host->textureBox, encoding, commandLine.saveTexture, QStringLiteral("the texture "));
+            encoding.texts = pngTexts(textureOptions(commandLine.source, values) + textureSizeTexts());
+        QString error;
+        const QByteArray bytes = sizedBox ? Pictures::encodeImage(*sizedBox, {}, encoding, &error)
+                                          : Pictures::encodeImage(host->textureBox, encoding, &error);
+        return write(bytes, error, commandLine.saveTexture, QStringLiteral("the texture "));
+    }
+
+    // The size that makes the texture box a map gives, when not 256 x 256.
+    QStringList textureSizeTexts() const
+    {
+        Render::FrameOptions size;
+        size.width = commandLine.frame.width;
+        size.height = commandLine.frame.height;
+        return framed ? frameOptionTexts(size) : QStringList();
     }
 
     bool write(const Pixels::Raster &image, const Pictures::Encoding &encoding, const QString &name,
@@ -177,6 +233,11 @@ private:
     {
         QString error;
         const QByteArray bytes = Pictures::encodeImage(image, encoding, &error);
+        return write(bytes, error, name, what);
+    }
+
+    bool write(const QByteArray &bytes, const QString &error, const QString &name, const QString &what)
+    {
         if (bytes.isEmpty()) {
             if (!sequenceWritten())
                 return false;
@@ -198,8 +259,8 @@ private:
             }
             return true;
         }
-        if (!SafeFile::writeFileAtomically(name, bytes, &error)) {
-            reportError(QStringLiteral("cannot write %1'%2': %3").arg(what, name, error));
+        if (QString failure; !SafeFile::writeFileAtomically(name, bytes, &failure)) {
+            reportError(QStringLiteral("cannot write %1'%2': %3").arg(what, name, failure));
             return false;
         }
         return true;
@@ -225,6 +286,9 @@ private:
 
     const CommandLine &commandLine;
     const ErrorSink &reportError;
+    // Whether the images are drawn by Render::renderFrame, and its texture box.
+    const bool framed = needsFramePass(commandLine.frame);
+    std::optional<Pixels::Picture> sizedBox;
     std::unique_ptr<Render::HeadlessHost> host = std::make_unique<Render::HeadlessHost>();
     // What the passes of the frames keep between them.
     Render::Context context;

@@ -1,6 +1,7 @@
 // A world map turned into the texture box's 256 x 256 layout for a view.
 #pragma once
 
+#include "pixels/picture.h"
 #include "pixels/raster.h"
 #include "render/globemap.h"
 
@@ -24,7 +25,13 @@ public:
     // colour), laid over `background` where the map is not opaque.
     Pixels::Raster texture(const Render::GlobeView &view, std::int32_t background) const;
 
+    // The same into the S x S texture box of an image S pixels across, a
+    // large box's rows shared among `threads` threads.
+    Pixels::Picture texture(const Render::GlobeView &view, std::int32_t background, int side, int threads) const;
+
 private:
+    QRgb texel(const Render::GlobeRotation &rotation, int column, int row, double half, QRgb under) const;
+
     QImage premultiplied;
 };
 
