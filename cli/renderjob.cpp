@@ -155,10 +155,7 @@ private:
             if (commandLine.transparent && !coverage)
                 coverage = coverageOf(values, context);
         } catch (const std::exception &fault) {
-            if (!sequenceWritten())
-                return false;
-            reportError(QStringLiteral("the render of %1'%2' failed: %3")
-                            .arg(describe(index), nameOf(index), QString::fromLocal8Bit(fault.what())));
+            reportRenderFault(fault, index);
             return false;
         }
 
@@ -168,6 +165,16 @@ private:
         if (encoding.format == Pictures::ImageFormat::Png)
             encoding.texts = pngTexts(imageOptions(commandLine.source, values, commandLine.transparent));
         return write(host->imageBox, encoding, nameOf(index), describe(index));
+    }
+
+    // Says why image `index` could not be drawn, once the frames before it
+    // are written.
+    void reportRenderFault(const std::exception &fault, int index)
+    {
+        if (!sequenceWritten())
+            return;
+        reportError(QStringLiteral("the render of %1'%2' failed: %3")
+                        .arg(describe(index), nameOf(index), QString::fromLocal8Bit(fault.what())));
     }
 
     // An image of another size, antialiasing or background: the S x S
@@ -190,10 +197,7 @@ private:
                 sizedBox = Pixels::Picture(options.side(), options.side(), Pixels::TextureBackground);
             frame = Render::renderFrame(settingsFor(values), values.lens, *sizedBox, options);
         } catch (const std::exception &fault) {
-            if (!sequenceWritten())
-                return false;
-            reportError(QStringLiteral("the render of %1'%2' failed: %3")
-                            .arg(describe(index), nameOf(index), QString::fromLocal8Bit(fault.what())));
+            reportRenderFault(fault, index);
             return false;
         }
 
