@@ -118,12 +118,11 @@ PassParameters passParameters(const Settings &settings)
     return pass;
 }
 
-bool traceRay(float x, float y, const Projection &projection, SurfaceHit *hit)
-{
-    return traceRayAt(planeCoordinate(x), planeCoordinate(y), projection, HalfBox, hit);
-}
+namespace {
 
-bool traceRayAt(double a, double b, const Projection &projection, double half, SurfaceHit *hit)
+// Casts the ray through the image-plane point (a, b) at entry 0; on a hit
+// fills the hit point and the normal there.
+bool meetSphere(double a, double b, const Projection &projection, Vector *pHit, Vector *normal)
 {
     // Build the ray through (a, b); a and b stay in double
     Ray ray;
@@ -144,10 +143,30 @@ bool traceRayAt(double a, double b, const Projection &projection, double half, S
 
     // Find the hit point and the normal there
     const float t = nearerCrossing(crossings);
-    const Vector pHit = Graphics::PointOnRay(ray, t);
-    hit->normal = Graphics::NormalAt(pHit, Objects[0]);
+    *pHit = Graphics::PointOnRay(ray, t);
+    *normal = Graphics::NormalAt(*pHit, Objects[0]);
+    return true;
+}
+
+} // namespace
+
+bool traceRay(float x, float y, const Projection &projection, SurfaceHit *hit)
+{
+    Vector pHit;
+    if (!meetSphere(planeCoordinate(x), planeCoordinate(y), projection, &pHit, &hit->normal))
+        return false;
 
     // Texture coordinates: longitude across, height down
+    hit->u = textureU(pHit.x);
+    hit->v = textureV(pHit.y);
+    return true;
+}
+
+bool traceRayAt(double a, double b, const Projection &projection, double half, SurfaceHit *hit)
+{
+    Vector pHit;
+    if (!meetSphere(a, b, projection, &pHit, &hit->normal))
+        return false;
     hit->u = textureU(pHit.x, half);
     hit->v = textureV(pHit.y, half);
     return true;

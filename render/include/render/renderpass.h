@@ -97,12 +97,20 @@ inline double grazingArcSin(double x)
     return Graphics::ArcSin(x);
 }
 
+// The texture coordinate across for a hit point's arcsine, in a texture box
+// of side 2 half + 1 (half = 127.5 in the window's box): worked out in
+// double and rounded to float32.
+inline float textureUOfArcSine(double arcSine, double half)
+{
+    return static_cast<float>((2.0 * arcSine / ProgramPi + 1.0) * half);
+}
+
 // The texture coordinates of a hit point in a texture box of side
-// 2 half + 1 (half = 127.5 in the window's box), each worked out in double
-// and rounded to float32: u across from its x, v down from its y.
+// 2 half + 1, each worked out in double and rounded to float32: u across
+// from its x (grazing rays taking ArcSin's limit), v down from its y.
 inline float textureU(float x, double half)
 {
-    return static_cast<float>((2.0 * grazingArcSin(double(x)) / ProgramPi + 1.0) * half);
+    return textureUOfArcSine(grazingArcSin(double(x)), half);
 }
 
 inline float textureV(float y, double half)
@@ -113,9 +121,10 @@ inline float textureV(float y, double half)
 // Half the window's texture box, less half a pixel: 127.5.
 constexpr double HalfBox = 127.5;
 
+// The window's: outside (-1, 1) u faults, as ArcSin does.
 inline float textureU(float x)
 {
-    return textureU(x, HalfBox);
+    return textureUOfArcSine(Graphics::ArcSin(double(x)), HalfBox);
 }
 
 inline float textureV(float y)
@@ -124,11 +133,13 @@ inline float textureV(float y)
 }
 
 // Casts the ray through the image-plane point (a, b) at entry 0 of
-// Graphics::Objects, for a texture box of side 2 half + 1. Returns false
-// when it misses; otherwise fills *hit.
+// Graphics::Objects, for a texture box of side 2 half + 1; a ray grazing
+// the sphere at x = +-1 takes ArcSin's limit. Returns false when it misses;
+// otherwise fills *hit.
 bool traceRayAt(double a, double b, const Projection &projection, double half, SurfaceHit *hit);
 
-// The ray through pixel (x, y) of the window's 256 x 256 pass.
+// The ray through pixel (x, y) of the window's 256 x 256 pass, with
+// ArcSin's faults.
 bool traceRay(float x, float y, const Projection &projection, SurfaceHit *hit);
 
 // The lens calibration: the zoom at which the edge ray from (0, 0, -f) along
