@@ -2,6 +2,7 @@
 #include "cli/commandline.h"
 
 #include "cli/distinctfiles.h"
+#include "cli/frameoptions.h"
 #include "cli/optionvalues.h"
 #include "render/sliders.h"
 
@@ -47,7 +48,8 @@ const std::array<SliderOption, 7> SliderOptions = {{
 const std::array<const char *, 3> FileOptions = {"texture", "world-map", "save-texture"};
 
 // Options that take one value other than a slider's or a file's.
-const std::array<const char *, 4> OtherValueOptions = {"light-color", "lens", "format", "frames"};
+const std::array<const char *, 8> OtherValueOptions = {"light-color", "lens",      "format",     "frames",
+                                                       "size",        "antialias", "background", "threads"};
 
 const QString VaryAllowed = QStringLiteral(
     "NAME=FROM:TO with NAME one of latitude, longitude, view-longitude, view-latitude, power, gamma, "
@@ -346,6 +348,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
         return usageError(QStringLiteral("--transparent needs PNG output, and OUTPUT '%1' is not written as PNG; "
                                          "allowed: a name ending in .png, or --format png")
                               .arg(result.output));
+    if (const QString problem = readFrameOptions(parser, result.transparent, &result.frame); !problem.isEmpty())
+        return usageError(problem);
     if (const QString clash = sameFileProblem(result); !clash.isEmpty())
         return usageError(clash);
     return result;

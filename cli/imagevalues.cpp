@@ -23,18 +23,6 @@ QString lensText(std::int16_t focalLength)
     return QString::fromLatin1(text, written.ptr - text);
 }
 
-QString colorText(std::int32_t colorLong)
-{
-    const int red = colorLong & 0xFF;
-    const int green = (colorLong >> 8) & 0xFF;
-    const int blue = (colorLong >> 16) & 0xFF;
-    return QStringLiteral("%1%2%3")
-        .arg(red, 2, 16, QLatin1Char('0'))
-        .arg(green, 2, 16, QLatin1Char('0'))
-        .arg(blue, 2, 16, QLatin1Char('0'))
-        .toUpper();
-}
-
 void addViewOptions(QStringList *options, const ImageValues &values)
 {
     const ImageValues defaults;
@@ -57,6 +45,18 @@ bool isPlainWord(const QString &argument)
 }
 
 } // namespace
+
+QString colorText(std::int32_t colorLong)
+{
+    const int red = colorLong & 0xFF;
+    const int green = (colorLong >> 8) & 0xFF;
+    const int blue = (colorLong >> 16) & 0xFF;
+    return QStringLiteral("%1%2%3")
+        .arg(red, 2, 16, QLatin1Char('0'))
+        .arg(green, 2, 16, QLatin1Char('0'))
+        .arg(blue, 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
 
 std::int16_t &positionOf(ImageValues &values, Varied what)
 {

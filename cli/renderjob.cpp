@@ -1,11 +1,13 @@
 // Rendering the images of a command line and writing them.
 #include "cli/renderjob.h"
 
+#include "cli/frameoptions.h"
 #include "cli/worldmap.h"
 #include "pictures/encoding.h"
 #include "pictures/reading.h"
 #include "pictures/texture.h"
 #include "render/context.h"
+#include "render/framepass.h"
 #include "render/headlesshost.h"
 #include "safefile/outputsequence.h"
 #include "safefile/reasons.h"
@@ -104,8 +106,10 @@ private:
         const QString &path = map ? commandLine.source.worldMap : commandLine.source.texture;
         if (path.isEmpty())
             return true;
-        // A map is converted whole after the load, and the load counts that
-        const Pictures::PictureLimit limit = map ? worldMapLimit(Pixels::ImageSize) : Pictures::PictureLimit();
+        // A map is converted whole after the load, and the load counts that;
+        // a texture is laid over the box of the image's size
+        const int side = framed ? commandLine.frame.side() : Pixels::ImageSize;
+        const Pictures::PictureLimit limit = map ? worldMapLimit(side) : Pictures::textureLimit(side);
         Pictures::PictureLoad load = Pictures::loadPicture(path, limit);
         if (!load.ok()) {
             reportError(QStringLiteral("cannot read the %1 '%2': %3")
@@ -114,6 +118,8 @@ private:
         }
         if (map)
             worldMap.emplace(std::move(load.picture));
+        else if (framed)
+            sizedBox = Pictures::composeTexture(load.picture, Pixels::TextureBackground, commandLine.frame.side());
         else
             Pictures::composeTexture(load.picture, Pixels::TextureBackground, host->textureBox);
         return true;
@@ -131,6 +137,8 @@ private:
 
     bool renderImage(const ImageValues &values, int index)
     {
+        if (framed)
+            return renderFrame(values, index);
         try {
             // Resample the map only when the view changes
             if (worldMap) {
@@ -147,10 +155,7 @@ private:
             if (commandLine.transparent && !coverage)
                 coverage = coverageOf(values, context);
         } catch (const std::exception &fault) {
-            if (!sequenceWritten())
-                return false;
-            reportError(QStringLiteral("the render of %1'%2' failed: %3")
-                            .arg(describe(index), nameOf(index), QString::fromLocal8Bit(fault.what())));
+            reportRenderFault(fault, index);
             return false;
         }
 
@@ -162,13 +167,69 @@ private:
         return write(host->imageBox, encoding, nameOf(index), describe(index));
     }
 
+    // Says why image `index` could not be drawn, once the frames before it
+    // are written.
+    void reportRenderFault(const std::exception &fault, int index)
+    {
+        if (!sequenceWritten())
+            return;
+        reportError(QStringLiteral("the render of %1'%2' failed: %3")
+                        .arg(describe(index), nameOf(index), QString::fromLocal8Bit(fault.what())));
+    }
+
+    // An image of another size, antialiasing or background: the S x S
+    // texture box, then the frame on the threads the options give.
+    bool renderFrame(const ImageValues &values, int index)
+    {
+        const Render::FrameOptions &options = commandLine.frame;
+        Render::Frame frame;
+        try {
+            if (worldMap) {
+                const Render::GlobeView view{values.viewLongitude, values.viewLatitude};
+                if (view != textureView) {
+                    sizedBox = worldMap->texture(view, Pixels::TextureBackground, options.side(), options.threads);
+                    textureView = view;
+                }
+                if (!commandLine.saveTexture.isEmpty() && !saveTexture(values))
+                    return false;
+            }
+            if (!sizedBox)
+                sizedBox = Pixels::Picture(options.side(), options.side(), Pixels::TextureBackground);
+            frame = Render::renderFrame(settingsFor(values), values.lens, *sizedBox, options);
+        } catch (const std::exception &fault) {
+            reportRenderFault(fault, index);
+            return false;
+        }
+
+        Pictures::Encoding encoding;
+        encoding.format = commandLine.format;
+        if (encoding.format == Pictures::ImageFormat::Png)
+            encoding.texts = pngTexts(imageOptions(commandLine.source, values, commandLine.transparent)
+                                      + frameOptionTexts(options));
+        QString error;
+        return write(Pictures::encodeImage(frame.image, frame.alpha, encoding, &error), error, nameOf(index),
+                     describe(index));
+    }
+
     bool saveTexture(const ImageValues &values)
     {
         Pictures::Encoding encoding;
         encoding.format = commandLine.saveTextureFormat;
         if (encoding.format == Pictures::ImageFormat::Png)
-            encoding.texts = pngTexts(textureOptions(commandLine.source, values));
-        return write(host->textureBox, encoding, commandLine.saveTexture, QStringLiteral("the texture "));
+            encoding.texts = pngTexts(textureOptions(commandLine.source, values) + textureSizeTexts());
+        QString error;
+        const QByteArray bytes = sizedBox ? Pictures::encodeImage(*sizedBox, {}, encoding, &error)
+                                          : Pictures::encodeImage(host->textureBox, encoding, &error);
+        return write(bytes, error, commandLine.saveTexture, QStringLiteral("the texture "));
+    }
+
+    // The size that makes the texture box a map gives, when not 256 x 256.
+    QStringList textureSizeTexts() const
+    {
+        Render::FrameOptions size;
+        size.width = commandLine.frame.width;
+        size.height = commandLine.frame.height;
+        return framed ? frameOptionTexts(size) : QStringList();
     }
 
     bool write(const Pixels::Raster &image, const Pictures::Encoding &encoding, const QString &name,
@@ -176,6 +237,11 @@ private:
     {
         QString error;
         const QByteArray bytes = Pictures::encodeImage(image, encoding, &error);
+        return write(bytes, error, name, what);
+    }
+
+    bool write(const QByteArray &bytes, const QString &error, const QString &name, const QString &what)
+    {
         if (bytes.isEmpty()) {
             if (!sequenceWritten())
                 return false;
@@ -197,8 +263,8 @@ private:
             }
             return true;
         }
-        if (!SafeFile::writeFileAtomically(name, bytes, &error)) {
-            reportError(QStringLiteral("cannot write %1'%2': %3").arg(what, name, error));
+        if (QString failure; !SafeFile::writeFileAtomically(name, bytes, &failure)) {
+            reportError(QStringLiteral("cannot write %1'%2': %3").arg(what, name, failure));
             return false;
         }
         return true;
@@ -224,6 +290,9 @@ private:
 
     const CommandLine &commandLine;
     const ErrorSink &reportError;
+    // Whether the images are drawn by Render::renderFrame, and its texture box.
+    const bool framed = needsFramePass(commandLine.frame);
+    std::optional<Pixels::Picture> sizedBox;
     std::unique_ptr<Render::HeadlessHost> host = std::make_unique<Render::HeadlessHost>();
     // What the passes of the frames keep between them.
     Render::Context context;

@@ -18,8 +18,8 @@ QString usageText()
     return QStringLiteral(R"(Usage: glomeron-render [OPTIONS] OUTPUT
 
 Renders the textured, lit sphere of Glomeron's window without a window and
-writes the 256 x 256 image to OUTPUT. The same slider positions give the same
-image as the window, bit for bit.
+writes the image, 256 x 256 unless --size says otherwise, to OUTPUT. The same
+slider positions give the same image as the window, bit for bit.
 
 The texture:
   --texture FILE        the picture wrapped onto the sphere (BMP, PNG, JPEG,
@@ -73,6 +73,21 @@ The output:
                         one opaque with the colour it has without the option
   Every PNG carries the text chunks Software and Glomeron-Options: the
   options of a single run that makes the same image.
+
+The size:
+  --size SIZE           the image's size in pixels, N or WxH, 16 to 8192 each
+                        side (default 256). The sphere is S = min(W, H)
+                        pixels across, centred; beside it is background. The
+                        texture box is S x S: a --texture is drawn unscaled
+                        into it, a --world-map resampled into it, and
+                        --save-texture writes it
+  --antialias K         K x K rays a pixel, K from 1 to 8 (default 1); each
+                        channel is the rounded mean of the rays' bytes
+  --background RRGGBB   the colour of the rays that miss the sphere, red
+                        first (default 000000, black). Not with --transparent
+  --threads N           the threads an image of 512 x 512 pixels or more is
+                        drawn on, 1 to 1024; by default the cores this process
+                        may run on. The bytes never depend on it
 
 A sequence of frames:
   --frames N            render N frames, 2 to 100000. OUTPUT must then hold

@@ -25,16 +25,16 @@ std::uint32_t bitmapPixel(std::int32_t color)
 // than through Qt's writer, whose format lookup loads every image plugin
 // installed: a 14-byte file header, a 40-byte information header
 // (uncompressed, bottom-up, the resolution of every file), then the rows
-// bottom first as blue, green, red. 256 pixels of three bytes fill a row
-// to a multiple of four, so no row is padded, and a row holds a whole
-// number of four-pixel groups. These are the bytes Qt's writer gives for
-// the same pixels (tests/pictures/tst_encoding.cpp).
-QByteArray bitmapFile(const Pixels::Raster &image)
+// bottom first as blue, green, red, each padded with zeros to a multiple of
+// four bytes. Four pixels (twelve bytes) go at a time; 256 pixels of three
+// bytes fill a row with no padding. These are the bytes Qt's writer gives
+// for the same pixels (tests/pictures/tst_encoding.cpp).
+QByteArray bitmapFile(const std::int32_t *image, int width, int height)
 {
     constexpr int HeaderBytes = 14 + 40;
-    constexpr int RowBytes = Pixels::ImageSize * 3;
-    constexpr int PixelBytes = RowBytes * Pixels::ImageSize;
-    QByteArray bytes(HeaderBytes + PixelBytes, Qt::Uninitialized);
+    const qsizetype rowBytes = (qsizetype(width) * 3 + 3) / 4 * 4;
+    const qsizetype pixelBytes = rowBytes * height;
+    QByteArray bytes(HeaderBytes + pixelBytes, Qt::Uninitialized);
     char *out = bytes.data();
 
     // The file header: "BM", the file's size, two reserved words, where the
@@ -42,25 +42,28 @@ QByteArray bitmapFile(const Pixels::Raster &image)
     std::memset(out, 0, HeaderBytes);
     out[0] = 'B';
     out[1] = 'M';
-    qToLittleEndian<quint32>(HeaderBytes + PixelBytes, out + 2);
+    qToLittleEndian<quint32>(quint32(HeaderBytes + pixelBytes), out + 2);
     qToLittleEndian<quint32>(HeaderBytes, out + 10);
 
     // The information header: its size, width, height, one plane, 24 bits,
     // no compression, the pixels' size, the resolution; no colour table
     qToLittleEndian<quint32>(40, out + 14);
-    qToLittleEndian<quint32>(Pixels::ImageSize, out + 18);
-    qToLittleEndian<quint32>(Pixels::ImageSize, out + 22);
+    qToLittleEndian<quint32>(quint32(width), out + 18);
+    qToLittleEndian<quint32>(quint32(height), out + 22);
     qToLittleEndian<quint16>(1, out + 26);
     qToLittleEndian<quint16>(24, out + 28);
-    qToLittleEndian<quint32>(PixelBytes, out + 34);
+    qToLittleEndian<quint32>(quint32(pixelBytes), out + 34);
     qToLittleEndian<quint32>(PixelsPerMetre, out + 38);
     qToLittleEndian<quint32>(PixelsPerMetre, out + 42);
 
-    // The rows, bottom first, four pixels (twelve bytes) at a time
-    for (int y = 0; y < Pixels::ImageSize; ++y) {
-        const std::int32_t *row = image.data() + (Pixels::ImageSize - 1 - y) * Pixels::ImageSize;
-        char *pixels = out + HeaderBytes + y * RowBytes;
-        for (int x = 0; x < Pixels::ImageSize; x += 4, pixels += 12) {
+    // The rows, bottom first
+    const int groups = width / 4 * 4;
+    for (int y = 0; y < height; ++y) {
+        const std::int32_t *row = image + qsizetype(height - 1 - y) * width;
+        char *pixels = out + HeaderBytes + qsizetype(y) * rowBytes;
+        char *const rowEnd = pixels + rowBytes;
+        int x = 0;
+        for (; x < groups; x += 4, pixels += 12) {
             const std::uint32_t p0 = bitmapPixel(row[x]);
             const std::uint32_t p1 = bitmapPixel(row[x + 1]);
             const std::uint32_t p2 = bitmapPixel(row[x + 2]);
@@ -69,6 +72,13 @@ QByteArray bitmapFile(const Pixels::Raster &image)
             qToLittleEndian<quint32>(p1 >> 8 | p2 << 16, pixels + 4);
             qToLittleEndian<quint32>(p2 >> 16 | p3 << 8, pixels + 8);
         }
+        for (; x < width; ++x, pixels += 3) {
+            const std::uint32_t p = bitmapPixel(row[x]);
+            pixels[0] = char(p & 0xFFu);
+            pixels[1] = char((p >> 8) & 0xFFu);
+            pixels[2] = char((p >> 16) & 0xFFu);
+        }
+        std::memset(pixels, 0, std::size_t(rowEnd - pixels));
     }
     return bytes;
 }
@@ -80,20 +90,17 @@ const char *formatName(ImageFormat format)
     return format == ImageFormat::Png ? "PNG" : "JPEG";
 }
 
-// The pixels as Qt's image, with the alpha plane when there is one.
-QImage pictureOf(const Pixels::Raster &image, const AlphaPlane *alpha)
+// The pixels as Qt's image, with an opacity a pixel (row by row) when
+// alpha is not null.
+QImage pictureOf(const std::int32_t *image, int width, int height, const std::uint8_t *alpha)
 {
-    QImage picture = imageFromRaster(image);
-    if (alpha) {
-        // An RGB32 pixel is 0xFFRRGGBB, laid out as ARGB32: only the alpha
-        // bytes change
-        picture.reinterpretAsFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < Pixels::ImageSize; ++y) {
-            QRgb *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
-            for (int x = 0; x < Pixels::ImageSize; ++x) {
-                const int opacity = (*alpha)[std::size_t(y * Pixels::ImageSize + x)];
-                line[x] = qRgba(qRed(line[x]), qGreen(line[x]), qBlue(line[x]), opacity);
-            }
+    QImage picture(width, height, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        const std::int32_t *row = image + qsizetype(y) * width;
+        for (int x = 0; x < width; ++x) {
+            const QRgb rgb = rgbFromColorLong(row[x]);
+            line[x] = alpha ? qRgba(qRed(rgb), qGreen(rgb), qBlue(rgb), alpha[qsizetype(y) * width + x]) : rgb;
         }
     }
 
@@ -104,20 +111,20 @@ QImage pictureOf(const Pixels::Raster &image, const AlphaPlane *alpha)
     return picture;
 }
 
-} // namespace
-
-QByteArray encodeImage(const Pixels::Raster &image, const Encoding &encoding, QString *error)
+// The file of any picture, with an opacity a pixel or none.
+QByteArray encodePixels(const std::int32_t *image, int width, int height, const std::uint8_t *alpha,
+                        const Encoding &encoding, QString *error)
 {
     if (encoding.format == ImageFormat::Bitmap)
-        return bitmapFile(image);
+        return bitmapFile(image, width, height);
 
     const bool png = encoding.format == ImageFormat::Png;
-    const QImage picture = pictureOf(image, png ? encoding.alpha : nullptr);
+    const QImage picture = pictureOf(image, width, height, png ? alpha : nullptr);
 
     // Room for the largest of the formats, so the writer's many small
     // writes never grow the buffer
     QByteArray bytes;
-    bytes.reserve(Pixels::ImageSize * Pixels::ImageSize * 4 + 4096);
+    bytes.reserve(qsizetype(width) * height * 4 + 4096);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, formatName(encoding.format));
@@ -133,6 +140,21 @@ QByteArray encodeImage(const Pixels::Raster &image, const Encoding &encoding, QS
         return QByteArray();
     }
     return bytes;
+}
+
+} // namespace
+
+QByteArray encodeImage(const Pixels::Raster &image, const Encoding &encoding, QString *error)
+{
+    return encodePixels(image.data(), Pixels::ImageSize, Pixels::ImageSize,
+                        encoding.alpha ? encoding.alpha->data() : nullptr, encoding, error);
+}
+
+QByteArray encodeImage(const Pixels::Picture &image, const std::vector<std::uint8_t> &alpha, const Encoding &encoding,
+                       QString *error)
+{
+    return encodePixels(image.data(), image.width(), image.height(), alpha.empty() ? nullptr : alpha.data(), encoding,
+                        error);
 }
 
 QByteArray encodeImage(const Pixels::Raster &image, ImageFormat format)

@@ -10,8 +10,6 @@ namespace {
 constexpr qint64 Megabyte = 1024 * 1024;
 
 // The side of the texture box, whose corner of the picture composeTexture reads.
-constexpr qint64 TextureSide = 256;
-
 // Whether the picture has four bytes a pixel, as the formats whose header
 // does not tell decode to (the count after decoding checks that).
 bool fourBytesAPixel(QImage::Format format)
@@ -21,15 +19,15 @@ bool fourBytesAPixel(QImage::Format format)
 }
 
 // What the caller's conversion of the picture allocates beside it.
-qint64 conversionBytes(const QSize &size, QImage::Format format, PictureUse use)
+qint64 conversionBytes(const QSize &size, QImage::Format format, const PictureLimit &limit)
 {
-    switch (use) {
+    switch (limit.use) {
     case PictureUse::TextureCorner: {
         // A row of the corner at a time, copied and converted to ARGB32;
         // RGB32 and ARGB32 are read as they are
         if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32)
             return 0;
-        const QSize row(int(std::min<qint64>(size.width(), TextureSide)), 1);
+        const QSize row(int(std::min<qint64>(size.width(), limit.textureSide)), 1);
         return pictureBytes(row, format) + pictureBytes(row, QImage::Format_ARGB32);
     }
     case PictureUse::WholePremultiplied:
@@ -44,7 +42,7 @@ qint64 conversionBytes(const QSize &size, QImage::Format format, PictureUse use)
 // decoder's own buffers (a run-length bitmap is decoded twice, and one with
 // a full colour table is copied at four bytes a pixel); then the picture
 // and the caller's conversion of it.
-qint64 peakBytes(const QSize &size, QImage::Format format, const LoadHeld &held, PictureUse use)
+qint64 peakBytes(const QSize &size, QImage::Format format, const LoadHeld &held, const PictureLimit &limit)
 {
     const qint64 pixels = qint64(size.width()) * size.height();
     const qint64 picture = pictureBytes(size, format);
@@ -53,11 +51,19 @@ qint64 peakBytes(const QSize &size, QImage::Format format, const LoadHeld &held,
     if (runLength)
         decoding += picture + (held.bitmap.fullColourTable ? 4 * pixels : 0);
     const QImage::Format loaded = runLength && held.bitmap.fullColourTable ? QImage::Format_ARGB32 : format;
-    const qint64 converting = pictureBytes(size, loaded) + conversionBytes(size, loaded, use);
+    const qint64 converting = pictureBytes(size, loaded) + conversionBytes(size, loaded, limit);
     return std::max(decoding, converting);
 }
 
 } // namespace
+
+PictureLimit textureLimit(int side)
+{
+    PictureLimit limit;
+    limit.textureSide = side;
+    limit.bytes = std::max(limit.bytes, pictureBytes(QSize(side, side), QImage::Format_ARGB32));
+    return limit;
+}
 
 qint64 pictureBytes(const QSize &size, QImage::Format format)
 {
@@ -72,7 +78,7 @@ QString checkMemory(const QSize &size, QImage::Format format, const LoadHeld &he
     // Beyond this even a picture of one bit a pixel is over the limit, and
     // the products could overflow
     const qint64 pixels = qint64(size.width()) * size.height();
-    const qint64 peak = pixels > 8 * limit.bytes ? limit.bytes + 1 : peakBytes(size, format, held, limit.use);
+    const qint64 peak = pixels > 8 * limit.bytes ? limit.bytes + 1 : peakBytes(size, format, held, limit);
     return peak <= limit.bytes ? QString() : tooLarge(peak, limit);
 }
 

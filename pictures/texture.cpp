@@ -17,6 +17,42 @@ int blendChannel(int over, int below, int alpha)
     return (over * alpha + below * (255 - alpha) + 127) / 255;
 }
 
+// Lays the picture's top-left side x side pixels over a box already
+// filled with the background, through setPixel(x, y, colour long).
+template <typename SetPixel>
+void composeOver(const QImage &picture, std::int32_t background, int side, SetPixel setPixel)
+{
+    if (picture.isNull())
+        return;
+
+    // Blend the part of the picture that falls inside the box over it,
+    // unscaled. RGB32 and ARGB32 lines are read as they are; any other
+    // format is converted to ARGB32 first, a row at a time so that the
+    // conversion takes next to no memory (loadPicture counts it), and RGB32
+    // is opaque, as that conversion makes it (a channel blended at alpha 255
+    // is the channel)
+    const int width = std::min(picture.width(), side);
+    const int height = std::min(picture.height(), side);
+    const bool direct = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32;
+    const bool opaque = picture.format() == QImage::Format_RGB32;
+    const QRgb under = rgbFromColorLong(background);
+    for (int y = 0; y < height; ++y) {
+        const QImage row = direct ? QImage() : picture.copy(0, y, width, 1).convertToFormat(QImage::Format_ARGB32);
+        const QRgb *in = reinterpret_cast<const QRgb *>(direct ? picture.constScanLine(y) : row.constScanLine(0));
+        for (int x = 0; x < width; ++x) {
+            if (opaque) {
+                setPixel(x, y, colorLongFromRgb(in[x]));
+                continue;
+            }
+            const int alpha = qAlpha(in[x]);
+            setPixel(x, y,
+                     colorLongFromRgb(qRgb(blendChannel(qRed(in[x]), qRed(under), alpha),
+                                           blendChannel(qGreen(in[x]), qGreen(under), alpha),
+                                           blendChannel(qBlue(in[x]), qBlue(under), alpha))));
+        }
+    }
+}
+
 } // namespace
 
 Pixels::Raster composeTexture(const QImage &picture, std::int32_t background)
@@ -28,37 +64,17 @@ Pixels::Raster composeTexture(const QImage &picture, std::int32_t background)
 
 void composeTexture(const QImage &picture, std::int32_t background, Pixels::Raster &texture)
 {
-    // Fill the box with its background colour
     texture.fill(background);
-    if (picture.isNull())
-        return;
+    composeOver(picture, background, Pixels::ImageSize,
+                [&texture](int x, int y, std::int32_t color) { texture.setPixel(x, y, color); });
+}
 
-    // Blend the part of the picture that falls inside the box over it,
-    // unscaled. RGB32 and ARGB32 lines are read as they are; any other
-    // format is converted to ARGB32 first, a row at a time so that the
-    // conversion takes next to no memory (loadPicture counts it), and RGB32
-    // is opaque, as that conversion makes it (a channel blended at alpha 255
-    // is the channel)
-    const int width = std::min(picture.width(), Pixels::ImageSize);
-    const int height = std::min(picture.height(), Pixels::ImageSize);
-    const bool direct = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32;
-    const bool opaque = picture.format() == QImage::Format_RGB32;
-    const QRgb under = rgbFromColorLong(background);
-    for (int y = 0; y < height; ++y) {
-        const QImage row = direct ? QImage() : picture.copy(0, y, width, 1).convertToFormat(QImage::Format_ARGB32);
-        const QRgb *in = reinterpret_cast<const QRgb *>(direct ? picture.constScanLine(y) : row.constScanLine(0));
-        for (int x = 0; x < width; ++x) {
-            if (opaque) {
-                texture.setPixel(x, y, colorLongFromRgb(in[x]));
-                continue;
-            }
-            const int alpha = qAlpha(in[x]);
-            texture.setPixel(x, y,
-                             colorLongFromRgb(qRgb(blendChannel(qRed(in[x]), qRed(under), alpha),
-                                                   blendChannel(qGreen(in[x]), qGreen(under), alpha),
-                                                   blendChannel(qBlue(in[x]), qBlue(under), alpha))));
-        }
-    }
+Pixels::Picture composeTexture(const QImage &picture, std::int32_t background, int side)
+{
+    Pixels::Picture texture(side, side, background);
+    composeOver(picture, background, side,
+                [&texture](int x, int y, std::int32_t color) { texture.setPixel(x, y, color); });
+    return texture;
 }
 
 QImage imageFromRaster(const Pixels::Raster &raster, const QRect &area)

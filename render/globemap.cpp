@@ -33,12 +33,17 @@ double degrees(double radians)
 
 SpherePoint texelNormal(int column, int row)
 {
-    // Undo u = (2 asin(x) / ProgramPi + 1) * 127.5 and v = (y + 1) * 127.5,
+    return texelNormal(column, row, HalfTexture);
+}
+
+SpherePoint texelNormal(int column, int row, double half)
+{
+    // Undo u = (2 asin(x) / ProgramPi + 1) * half and v = (y + 1) * half,
     // with the program's own pi as the lookup has it (the view's turn is
     // geography, and takes the true one)
     SpherePoint normal;
-    normal.x = std::sin((double(column) / HalfTexture - 1.0) * ProgramPi / 2.0);
-    normal.y = double(row) / HalfTexture - 1.0;
+    normal.x = std::sin((double(column) / half - 1.0) * ProgramPi / 2.0);
+    normal.y = double(row) / half - 1.0;
 
     // Take the front of the sphere; beyond the disc, its nearest rim point
     const double across = normal.x * normal.x + normal.y * normal.y;

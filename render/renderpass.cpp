@@ -72,11 +72,59 @@ float findzoom(const float &focallength)
     return ray.direction.x;
 }
 
-bool traceRay(float x, float y, const Projection &projection, SurfaceHit *hit)
+std::int32_t shadeThroughKernel(const PassParameters &pass, const Vector &normal, std::int32_t texelColor)
+{
+    // Shade with the Phong exponent; a surface facing away gets 0
+    float s = Graphics::Dot(pass.lightDir, normal);
+    if (s > 0.0f)
+        s = powerOf(double(s), pass.phong);
+    else
+        s = 0.0f;
+
+    // light * texel * s * power, from the left, raised to the gamma
+    // exponent; a channel beyond float32 becomes +infinity
+    const Color texel = Graphics::ColorFromLong(texelColor);
+    const double power = pass.power;
+    Color out;
+    out.r = powerOf(double(pass.light.r) * double(texel.r) * double(s) * power, pass.gammaExponent);
+    out.g = powerOf(double(pass.light.g) * double(texel.g) * double(s) * power, pass.gammaExponent);
+    out.b = powerOf(double(pass.light.b) * double(texel.b) * double(s) * power, pass.gammaExponent);
+    out.w = 0.0f;
+    return Graphics::ColorToLong(out);
+}
+
+void setUpPassSphere()
+{
+    // Make entry 0 the unit sphere about (0, 0, 1); x and y of the centre
+    // keep the table's initial 0
+    Graphics::SceneObject &sphere = Objects[0];
+    sphere.center.z = 1.0f;
+    sphere.radius = 1.0f;
+    sphere.color = Graphics::MakeColor(1.0f, 1.0f, 1.0f);
+    sphere.scale.x = 1.0f;
+    sphere.scale.y = 1.0f;
+    sphere.scale.z = 1.0f;
+}
+
+PassParameters passParameters(const Settings &settings)
+{
+    PassParameters pass;
+    pass.light = Graphics::ColorFromLong(settings.lightColor);
+    pass.gammaValue = settings.gammaValue;
+    pass.gammaExponent = static_cast<float>(1.0 / hundredths(settings.gammaValue));
+    pass.power = static_cast<float>(hundredths(settings.intensityValue));
+    pass.lightDir = Graphics::Normalize(settings.lightpos);
+    pass.phong = static_cast<float>(hundredths(settings.phongValue));
+    return pass;
+}
+
+namespace {
+
+// Casts the ray through the image-plane point (a, b) at entry 0; on a hit
+// fills the hit point and the normal there.
+bool meetSphere(double a, double b, const Projection &projection, Vector *pHit, Vector *normal)
 {
     // Build the ray through (a, b); a and b stay in double
-    const double a = planeCoordinate(x);
-    const double b = planeCoordinate(y);
     Ray ray;
     if (projection.lens) {
         ray.origin = Graphics::MakeVector(0.0f, 0.0f, -projection.lensFactor);
@@ -95,12 +143,32 @@ bool traceRay(float x, float y, const Projection &projection, SurfaceHit *hit)
 
     // Find the hit point and the normal there
     const float t = nearerCrossing(crossings);
-    const Vector pHit = Graphics::PointOnRay(ray, t);
-    hit->normal = Graphics::NormalAt(pHit, Objects[0]);
+    *pHit = Graphics::PointOnRay(ray, t);
+    *normal = Graphics::NormalAt(*pHit, Objects[0]);
+    return true;
+}
+
+} // namespace
+
+bool traceRay(float x, float y, const Projection &projection, SurfaceHit *hit)
+{
+    Vector pHit;
+    if (!meetSphere(planeCoordinate(x), planeCoordinate(y), projection, &pHit, &hit->normal))
+        return false;
 
     // Texture coordinates: longitude across, height down
     hit->u = textureU(pHit.x);
     hit->v = textureV(pHit.y);
+    return true;
+}
+
+bool traceRayAt(double a, double b, const Projection &projection, double half, SurfaceHit *hit)
+{
+    Vector pHit;
+    if (!meetSphere(a, b, projection, &pHit, &hit->normal))
+        return false;
+    hit->u = textureU(pHit.x, half);
+    hit->v = textureV(pHit.y, half);
     return true;
 }
 
@@ -119,23 +187,7 @@ void kernelColumn(const PassParameters &pass, const Projection &projection, floa
             continue;
         }
 
-        // Shade with the Phong exponent; a surface facing away gets 0
-        float s = Graphics::Dot(pass.lightDir, hit.normal);
-        if (s > 0.0f)
-            s = powerOf(double(s), pass.phong);
-        else
-            s = 0.0f;
-
-        // light * texel * s * power, from the left, raised to the gamma
-        // exponent; a channel beyond float32 becomes +infinity
-        const Color texel = Graphics::ColorFromLong(texture.point(hit.u, hit.v));
-        const double power = pass.power;
-        Color out;
-        out.r = powerOf(double(pass.light.r) * double(texel.r) * double(s) * power, pass.gammaExponent);
-        out.g = powerOf(double(pass.light.g) * double(texel.g) * double(s) * power, pass.gammaExponent);
-        out.b = powerOf(double(pass.light.b) * double(texel.b) * double(s) * power, pass.gammaExponent);
-        out.w = 0.0f;
-        image.pset(x, y, Graphics::ColorToLong(out));
+        image.pset(x, y, shadeThroughKernel(pass, hit.normal, texture.point(hit.u, hit.v)));
     }
 }
 
@@ -143,29 +195,15 @@ void kernelColumn(const PassParameters &pass, const Projection &projection, floa
 // without one.
 PassResult runPass(const Settings &settings, Host &host, Context *context)
 {
-    // Make entry 0 the unit sphere about (0, 0, 1); x and y of the centre
-    // keep the table's initial 0
-    Graphics::SceneObject &sphere = Objects[0];
-    sphere.center.z = 1.0f;
-    sphere.radius = 1.0f;
-    sphere.color = Graphics::MakeColor(1.0f, 1.0f, 1.0f);
-    sphere.scale.x = 1.0f;
-    sphere.scale.y = 1.0f;
-    sphere.scale.z = 1.0f;
+    setUpPassSphere();
 
-    // Take the settings, in the order the window reads its controls
-    PassParameters pass;
-    pass.light = Graphics::ColorFromLong(settings.lightColor);
+    // Take the settings, then the controls the window reads at the start
     const DisabledButton disabled(host);
-    pass.gammaValue = settings.gammaValue;
-    pass.gammaExponent = static_cast<float>(1.0 / hundredths(settings.gammaValue));
-    pass.power = static_cast<float>(hundredths(settings.intensityValue));
-    pass.lightDir = Graphics::Normalize(settings.lightpos);
+    const PassParameters pass = passParameters(settings);
     Projection projection;
     projection.lensFactor = settings.lensfactor;
     if (host.lensSelected())
         projection.zoom = findzoom(projection.lensFactor);
-    pass.phong = static_cast<float>(hundredths(settings.phongValue));
 
     // The shading's tables, once for the pass
     std::optional<FastShading> shading;

@@ -2,6 +2,7 @@
 // which options go together, and what it makes of them.
 #include "support/floatbits.h"
 #include "cli/commandline.h"
+#include "cli/frameoptions.h"
 #include "render/sliderscale.h"
 
 #include <QtTest>
@@ -30,6 +31,8 @@ private slots:
     void outputFormat_data();
     void outputFormat();
     void sequence();
+    void frameOptions_data();
+    void frameOptions();
     void refused_data();
     void refused();
     void helpAndVersion_data();
@@ -234,6 +237,51 @@ void TestCommandLine::sequence()
     QCOMPARE(single.output, QStringLiteral("100%-%d.bmp"));
 }
 
+void TestCommandLine::frameOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("antialias");
+    QTest::addColumn<int>("background");
+    QTest::addColumn<bool>("framePass");
+    QTest::addColumn<QStringList>("named");
+    QTest::newRow("defaults") << QStringList{"o"} << 256 << 256 << 1 << 0 << false << QStringList{};
+    QTest::newRow("the defaults given") << QStringList{"--size", "256x256", "--antialias", "1", "--background", "000000", "o"}
+                                        << 256 << 256 << 1 << 0 << false << QStringList{};
+    QTest::newRow("square") << QStringList{"--size", "1024", "o"} << 1024 << 1024 << 1 << 0 << true
+                            << QStringList{"--size", "1024"};
+    QTest::newRow("wide, smallest") << QStringList{"--size", "301x16", "o"} << 301 << 16 << 1 << 0 << true
+                                    << QStringList{"--size", "301x16"};
+    QTest::newRow("tall, largest, capital X") << QStringList{"--size", "16X8192", "o"} << 16 << 8192 << 1 << 0 << true
+                                              << QStringList{"--size", "16x8192"};
+    QTest::newRow("antialias at 256") << QStringList{"--antialias", "8", "o"} << 256 << 256 << 8 << 0 << true
+                                      << QStringList{"--antialias", "8"};
+    QTest::newRow("background") << QStringList{"--background", "#ff8000", "o"} << 256 << 256 << 1 << 0x0080FF << true
+                                << QStringList{"--background", "FF8000"};
+}
+
+void TestCommandLine::frameOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, antialias);
+    QFETCH(int, background);
+    QFETCH(bool, framePass);
+    QFETCH(QStringList, named);
+    const Cli::CommandLine line = parseCommandLine(arguments);
+    QCOMPARE(line.action, Action::Render);
+    QCOMPARE(line.frame.width, width);
+    QCOMPARE(line.frame.height, height);
+    QCOMPARE(line.frame.antialias, antialias);
+    QCOMPARE(line.frame.background, background);
+    QCOMPARE(Cli::needsFramePass(line.frame), framePass);
+    QCOMPARE(Cli::frameOptionTexts(line.frame), named);
+    QCOMPARE(line.frame.threads, Cli::availableThreads());
+    QCOMPARE(parseCommandLine(QStringList{"--threads", "3"} + arguments).frame.threads, 3);
+}
+
 void TestCommandLine::refused_data()
 {
     // The message names the option, the value and what is allowed
@@ -333,6 +381,23 @@ void TestCommandLine::refused_data()
                                           << QStringList{"--vary", "TO '181'", "out of range", "-180 to 180"};
     QTest::newRow("vary the view without a map") << QStringList{"--frames", "3", "--vary", "view-latitude=0:90", "f%d"}
                                                  << QStringList{"--vary", "'view-latitude=0:90'", map};
+    const QString sizes = QStringLiteral("from 16 to 8192");
+    QTest::newRow("size below 16") << QStringList{"--size", "15", "o"} << QStringList{"--size", "'15'", "out of range", sizes};
+    QTest::newRow("size above 8192") << QStringList{"--size", "8193", "o"} << QStringList{"--size", "'8193'", "out of range", sizes};
+    QTest::newRow("size 0x0") << QStringList{"--size", "0x0", "o"} << QStringList{"--size", "'0x0'", "out of range"};
+    QTest::newRow("size height above") << QStringList{"--size", "16x8193", "o"} << QStringList{"--size", "'16x8193'", "out of range"};
+    QTest::newRow("size without a height") << QStringList{"--size", "12x", "o"} << QStringList{"--size", "'12x'", "N or WxH"};
+    QTest::newRow("size without a width") << QStringList{"--size", "x12", "o"} << QStringList{"--size", "'x12'", "N or WxH"};
+    QTest::newRow("size negative") << QStringList{"--size", "-5", "o"} << QStringList{"--size", "'-5'", "N or WxH"};
+    QTest::newRow("size with blanks") << QStringList{"--size", "300 x 200", "o"} << QStringList{"--size", "N or WxH"};
+    QTest::newRow("size huge") << QStringList{"--size", "99999999999999999999", "o"} << QStringList{"--size", "out of range"};
+    QTest::newRow("antialias 0") << QStringList{"--antialias", "0", "o"} << QStringList{"--antialias", "'0'", "1 to 8"};
+    QTest::newRow("antialias 9") << QStringList{"--antialias", "9", "o"} << QStringList{"--antialias", "'9'", "1 to 8"};
+    QTest::newRow("antialias not whole") << QStringList{"--antialias", "1.5", "o"} << QStringList{"--antialias", "not a whole number"};
+    QTest::newRow("background not hexadecimal") << QStringList{"--background", "blue", "o"} << QStringList{"--background", "RRGGBB"};
+    QTest::newRow("background and transparent") << QStringList{"--background", "FFFFFF", "--transparent", "o.png"}
+                                                << QStringList{"--background", "--transparent"};
+    QTest::newRow("threads 0") << QStringList{"--threads", "0", "o"} << QStringList{"--threads", "'0'", "1 to 1024"};
     QTest::newRow("vary the view past the pole") << QStringList{"--world-map", "m.png", "--frames", "3", "--vary", "view-latitude=0:100", "f%d"}
                                                  << QStringList{"--vary", "TO '100'", "-90 to 90"};
 }

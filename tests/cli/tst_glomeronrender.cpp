@@ -71,7 +71,7 @@ void TestGlomeronRender::usageErrorsWriteNothing_data()
     QTest::addColumn<QString>("mention");
     QTest::newRow("value off the grid") << QStringList{"--phong", "0.333"} << "--phong '0.333'";
     QTest::newRow("not a lens factor") << QStringList{"--lens", "2.2"} << "--lens '2.2'";
-    QTest::newRow("unknown option") << QStringList{"--size", "512"} << "--size";
+    QTest::newRow("unknown option") << QStringList{"--zoom", "512"} << "--zoom";
     QTest::newRow("missing value") << QStringList{"--texture"} << "--texture";
 }
 

@@ -90,6 +90,8 @@ private slots:
     void versionLine();
     void usageErrorsWriteNothing_data();
     void usageErrorsWriteNothing();
+    void savedTextureFitsItsSize_data();
+    void savedTextureFitsItsSize();
 
 private:
     QTemporaryDir dir;
@@ -239,6 +241,12 @@ void TestRenderOutput::textChunks_data()
                                                         << "--texture 'tex '\\''one'\\''.png' --phong 0.00";
     QTest::newRow("a world map, transparent") << QStringList{"--world-map", "texture.png", "--view-latitude", "20", "--transparent"}
                                               << "--world-map texture.png --view-latitude 20 --transparent";
+    QTest::newRow("the size's defaults") << QStringList{"--size", "256x256", "--antialias", "1", "--threads", "3"} << "";
+    QTest::newRow("wide, antialiased, a background")
+        << QStringList{"--background", "102030", "--size", "40x24", "--antialias", "3", "--threads", "1"}
+        << "--size 40x24 --antialias 3 --background 102030";
+    QTest::newRow("square, transparent, a map") << QStringList{"--world-map", "texture.png", "--size", "33", "--transparent"}
+                                                << "--world-map texture.png --transparent --size 33";
 }
 
 void TestRenderOutput::textChunks()
@@ -399,6 +407,15 @@ void TestRenderOutput::usageErrorsWriteNothing_data()
     QTest::newRow("vary out of range") << QStringList{"--frames", "3", "--vary", "power=0:11", "s%d.bmp"} << "TO '11'";
     QTest::newRow("saved texture with frames")
         << QStringList{"--world-map", "texture.png", "--save-texture", "t.bmp", "--frames", "2", "s%d.bmp"} << "--save-texture";
+    QTest::newRow("size below 16") << QStringList{"--size", "15", "sphere.bmp"} << "--size '15'";
+    QTest::newRow("size above 8192") << QStringList{"--size", "8193x16", "sphere.bmp"} << "--size '8193x16'";
+    QTest::newRow("size 0x0") << QStringList{"--size", "0x0", "sphere.bmp"} << "--size '0x0'";
+    QTest::newRow("size 12x") << QStringList{"--size", "12x", "sphere.bmp"} << "--size '12x'";
+    QTest::newRow("size x12") << QStringList{"--size", "x12", "sphere.bmp"} << "--size 'x12'";
+    QTest::newRow("size -5") << QStringList{"--size", "-5", "sphere.bmp"} << "--size '-5'";
+    QTest::newRow("antialias 9") << QStringList{"--antialias", "9", "sphere.bmp"} << "--antialias '9'";
+    QTest::newRow("background when transparent")
+        << QStringList{"--background", "000000", "--transparent", "sphere.png"} << "--background";
 }
 
 void TestRenderOutput::usageErrorsWriteNothing()
@@ -413,6 +430,33 @@ void TestRenderOutput::usageErrorsWriteNothing()
     QVERIFY(run.err.contains(QStringLiteral("--help")));
     QVERIFY(run.out.isEmpty());
     QCOMPARE(entries(folder.path()), QStringList{QStringLiteral("texture.png")});
+}
+
+void TestRenderOutput::savedTextureFitsItsSize_data()
+{
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<int>("side");
+    QTest::newRow("wide") << "300x200" << 200;
+    QTest::newRow("tall, odd") << "97x131" << 97;
+}
+
+// --save-texture writes the S x S box; given back as --texture at the same
+// size it draws the same image as the map.
+void TestRenderOutput::savedTextureFitsItsSize()
+{
+    QFETCH(QString, size);
+    QFETCH(int, side);
+    const QString saved = dir.filePath(QStringLiteral("saved-%1.png").arg(side));
+    const QString fromMap = dir.filePath(QStringLiteral("map-%1.bmp").arg(side));
+    const QString fromTexture = dir.filePath(QStringLiteral("texture-%1.bmp").arg(side));
+    const RenderRun map = runRender({QStringLiteral("--world-map"), texture, QStringLiteral("--size"), size,
+                                     QStringLiteral("--save-texture"), saved, fromMap});
+    QVERIFY2(map.exitCode == 0, qPrintable(map.err));
+    QCOMPARE(QImage(saved).size(), QSize(side, side));
+    const RenderRun again =
+        runRender({QStringLiteral("--texture"), saved, QStringLiteral("--size"), size, fromTexture});
+    QVERIFY2(again.exitCode == 0, qPrintable(again.err));
+    QCOMPARE(readAll(fromTexture), readAll(fromMap));
 }
 
 QTEST_GUILESS_MAIN(TestRenderOutput)

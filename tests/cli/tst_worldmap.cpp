@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -68,6 +69,8 @@ private slots:
     void uniformMapsGiveUniformTextures_data();
     void uniformMapsGiveUniformTextures();
     void longitudeWrapsAround();
+    void sizedBoxes_data();
+    void sizedBoxes();
     void bilinearBetweenPixels();
     void mapConvertedInPlaceGivesTheSameTexture_data();
     void mapConvertedInPlaceGivesTheSameTexture();
@@ -225,6 +228,37 @@ void TestWorldMap::uniformMapsGiveUniformTextures()
     const Pixels::Raster texture =
         Cli::WorldMap(map).texture(Render::GlobeView{viewLongitude, viewLatitude}, Pixels::TextureBackground);
     QVERIFY(texture == Pixels::Raster(Pictures::colorLongFromRgb(texel)));
+}
+
+void TestWorldMap::sizedBoxes_data()
+{
+    QTest::addColumn<int>("longitude");
+    QTest::addColumn<int>("latitude");
+    QTest::newRow("front") << 0 << 0;
+    QTest::newRow("tilted, turned") << 140 << -35;
+}
+
+// The box of any size is resampled as the window's: at 256 it is that box,
+// and a large box's rows give the same texels on one thread and on four.
+void TestWorldMap::sizedBoxes()
+{
+    QFETCH(int, longitude);
+    QFETCH(int, latitude);
+    QImage picture(720, 360, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgba(x & 0xFF, y & 0xFF, (x * 7 + y * 13) & 0xFF, (x + y) % 3 == 0 ? 128 : 255));
+    }
+    const Cli::WorldMap map(picture);
+    const Render::GlobeView view{longitude, latitude};
+    const Pixels::Raster window = map.texture(view, Pixels::TextureBackground);
+    const Pixels::Picture same = map.texture(view, Pixels::TextureBackground, 256, 1);
+    QVERIFY(std::equal(window.data(), window.data() + 256 * 256, same.data()));
+
+    const Pixels::Picture one = map.texture(view, Pixels::TextureBackground, 601, 1);
+    const Pixels::Picture four = map.texture(view, Pixels::TextureBackground, 601, 4);
+    QCOMPARE(one.width(), 601);
+    QVERIFY(one == four);
 }
 
 void TestWorldMap::longitudeWrapsAround()

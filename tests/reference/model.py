@@ -6,6 +6,9 @@ C++ renderer bit for bit through glomeron-render.
 Usage as a program:
   model.py check RENDERER WORKDIR   renders a set of settings with RENDERER and
                                     compares each image with this model
+  model.py check-sizes RENDERER WORKDIR quick|all
+                                    the same at other sizes, antialiased, with a
+                                    background or transparent
   model.py check-sun                checks the model's Sun against its source's
                                     worked examples and the seasons
 """
@@ -64,6 +67,9 @@ def dot(a, b):
 
 def arcsin(x):
     u = (-x) * x + 1.0
+    if u == 0.0:
+        # A grazing ray at x = +-1: atan(+-1 / 0), the limit +-pi/2
+        return math.copysign(math.pi / 2.0, x)
     return math.atan(x / math.sqrt(u))
 
 
@@ -121,18 +127,47 @@ def lightpos(lat, lon):
 
 
 def point(texture, u, v):
-    """Nearest pixel, halves to even; -1 outside 0..255."""
-    if not (-0.5 <= u <= 255.5 and -0.5 <= v <= 255.5):
+    """Nearest pixel, halves to even; -1 outside the S x S box."""
+    last = len(texture) - 1
+    if not (-0.5 <= u <= last + 0.5 and -0.5 <= v <= last + 0.5):
         return -1
     x, y = round(u), round(v)
-    if 0 <= x <= 255 and 0 <= y <= 255:
+    if 0 <= x <= last and 0 <= y <= last:
         return texture[y][x]
     return -1
 
 
-def render(texture, power=100, gamma=100, phong=100, lat=0, lon=0, light=0xFFFFFF, lens=None, uv=None):
+def trace(o, d, half, light_dir, phong_f, light_color, power_f, gamma_exp, texture, uv):
+    """The colour long a ray sees, or None when it misses."""
+    t1, t2 = intersect(o, d)
+    if not (t1 > 0.0 or t2 > 0.0):
+        return None
+    if t1 < 0.0:
+        t = t2
+    elif t2 < 0.0:
+        t = t1
+    else:
+        t = t2 if t2 < t1 else t1
+    p = tuple(f32(d[i] * t + o[i]) for i in range(3))
+    n = tuple(f32(p[i] - CENTER[i]) for i in range(3))
+    s = dot(light_dir, n)
+    s = f32(math.pow(s, phong_f)) if s > 0.0 else 0.0
+    u = f32((2.0 * arcsin(p[0]) / 3.1415 + 1.0) * half)
+    v = f32((p[1] + 1.0) * half)
+    if uv is not None:
+        uv.append((u, v))
+    texel = color_from_long(point(texture, u, v))
+    out = tuple(f32(math.pow(light_color[i] * texel[i] * s * power_f, gamma_exp)) for i in range(3))
+    return color_to_long(out)
+
+
+def render(texture, power=100, gamma=100, phong=100, lat=0, lon=0, light=0xFFFFFF, lens=None, uv=None,
+           width=256, height=256, antialias=1, background=0, alpha=None):
     """The image as rows of colour longs; `lens` is a focal-length slider
-    position; `uv`, if a list, receives every (u, v) looked up, in order."""
+    position; `uv`, if a list, receives every (u, v) looked up, in order;
+    `alpha`, if a list, receives the rows of opacities of a transparent
+    image (and the colours are then the means over the rays that hit).
+    The texture is S x S, S = min(width, height)."""
     light_color = color_from_long(light)
     gamma_exp = f32(1.0 / (float(f32(gamma)) / 100.0))
     power_f = f32(float(f32(power)) / 100.0)
@@ -140,37 +175,49 @@ def render(texture, power=100, gamma=100, phong=100, lat=0, lon=0, light=0xFFFFF
     f = lens_factor(lens) if lens is not None else 1.0
     zoom = findzoom(f) if lens is not None else 0.0
     phong_f = f32(float(f32(phong)) / 100.0)
-    image = [[0] * 256 for _ in range(256)]
-    for x in range(256):
-        for y in range(256):
-            a = (x + x) / 255.0 - 1.0
-            b = (y + y) / 255.0 - 1.0
-            if lens is not None:
-                o = (0.0, 0.0, -f)
-                d = (f32(a * zoom), f32(b * zoom), f)
+    side = min(width, height)
+    half = (side - 1) / 2.0
+    k = antialias
+    offsets = [(2 * i + 1 - k) / (2 * k) for i in range(k)]
+    rays = k * k
+    transparent = alpha is not None
+    image = [[0] * width for _ in range(height)]
+    if transparent:
+        alpha[:] = [[0] * width for _ in range(height)]
+    for x in range(width):
+        xs = f32(x - (width - side) / 2.0)
+        for y in range(height):
+            ys = f32(y - (height - side) / 2.0)
+            sums = [0, 0, 0]
+            hits = 0
+            for j in range(k):
+                cy = f32(ys + offsets[j])
+                b = (cy + cy) / (side - 1) - 1.0
+                for i in range(k):
+                    cx = f32(xs + offsets[i])
+                    a = (cx + cx) / (side - 1) - 1.0
+                    if lens is not None:
+                        o = (0.0, 0.0, -f)
+                        d = (f32(a * zoom), f32(b * zoom), f)
+                    else:
+                        o = (f32(a), f32(b), -1.0)
+                        d = (0.0, 0.0, 1.0)
+                    c = trace(o, d, half, light_dir, phong_f, light_color, power_f, gamma_exp, texture, uv)
+                    if c is None:
+                        if transparent:
+                            continue
+                        c = background
+                    else:
+                        hits += 1
+                    for ch in range(3):
+                        sums[ch] += (c >> (8 * ch)) & 0xFF
+            if transparent:
+                count = hits
+                alpha[y][x] = (hits * 255 + rays // 2) // rays
             else:
-                o = (f32(a), f32(b), -1.0)
-                d = (0.0, 0.0, 1.0)
-            t1, t2 = intersect(o, d)
-            if not (t1 > 0.0 or t2 > 0.0):
-                continue
-            if t1 < 0.0:
-                t = t2
-            elif t2 < 0.0:
-                t = t1
-            else:
-                t = t2 if t2 < t1 else t1
-            p = tuple(f32(d[i] * t + o[i]) for i in range(3))
-            n = tuple(f32(p[i] - CENTER[i]) for i in range(3))
-            s = dot(light_dir, n)
-            s = f32(math.pow(s, phong_f)) if s > 0.0 else 0.0
-            u = f32((2.0 * arcsin(p[0]) / 3.1415 + 1.0) * 127.5)
-            v = f32((p[1] + 1.0) * 127.5)
-            if uv is not None:
-                uv.append((u, v))
-            texel = color_from_long(point(texture, u, v))
-            out = tuple(f32(math.pow(light_color[i] * texel[i] * s * power_f, gamma_exp)) for i in range(3))
-            image[y][x] = color_to_long(out)
+                count = rays
+            if count:
+                image[y][x] = sum(((sums[ch] + count // 2) // count) << (8 * ch) for ch in range(3))
     return image
 
 
@@ -210,9 +257,56 @@ def read_bmp24(path):
     return rows
 
 
-def test_texture():
-    """A texture whose every pixel differs: red = column, green = row, blue mixes both."""
-    return [[x | y << 8 | ((x * 7 + y * 13) & 0xFF) << 16 for x in range(256)] for y in range(256)]
+def test_texture(side=256):
+    """A texture whose pixels differ: red = column, green = row (each modulo
+    256), blue mixes both."""
+    return [[(x & 0xFF) | (y & 0xFF) << 8 | ((x * 7 + y * 13) & 0xFF) << 16 for x in range(side)]
+            for y in range(side)]
+
+
+def read_png_rgba(path):
+    """An 8-bit RGB or RGBA PNG's rows of (colour long, alpha)."""
+    import zlib
+    with open(path, 'rb') as f:
+        blob = f.read()
+    pos, idat, header = 8, b'', None
+    while pos < len(blob):
+        length, kind = struct.unpack_from('>I4s', blob, pos)
+        body = blob[pos + 8:pos + 8 + length]
+        if kind == b'IHDR':
+            header = struct.unpack('>IIBBBBB', body)
+        elif kind == b'IDAT':
+            idat += body
+        pos += 12 + length
+    width, height, depth, colour = header[:4]
+    if depth != 8 or colour not in (2, 6):
+        raise ValueError(f'{path}: depth {depth}, colour type {colour}')
+    channels = 4 if colour == 6 else 3
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous, pos = [], bytearray(stride), 0
+    for _ in range(height):
+        kind, line = raw[pos], bytearray(raw[pos + 1:pos + 1 + stride])
+        pos += 1 + stride
+        for i in range(stride):
+            left = line[i - channels] if i >= channels else 0
+            up = previous[i]
+            corner = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + up) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                guess = left + up - corner
+                pa, pb, pc = abs(guess - left), abs(guess - up), abs(guess - corner)
+                near = left if pa <= pb and pa <= pc else (up if pb <= pc else corner)
+                line[i] = (line[i] + near) & 0xFF
+        rows.append([(line[n] | line[n + 1] << 8 | line[n + 2] << 16,
+                      line[n + 3] if channels == 4 else 255) for n in range(0, stride, channels)])
+        previous = line
+    return rows
 
 
 CASES = [
@@ -243,6 +337,73 @@ def cli_arguments(case):
         r, q = case['lens'] % 18, case['lens'] // 18
         args += ['--lens', str(Decimal(r + 2) / 2 * Decimal(10) ** (q - 4))]
     return args
+
+
+# Sizes, antialiasing and the background: (width, height, K, settings,
+# background, transparent). The everyday set is small; the whole set takes
+# minutes in Python.
+SIZE_CASES_QUICK = [
+    (16, 16, 1, dict(), None, False),
+    (16, 16, 2, dict(lens=72), None, False),
+    (17, 17, 3, dict(power=250, gamma=37, phong=2500, light=0x3080FF, lat=35, lon=-50), 0x102030, False),
+    (17, 23, 4, dict(lat=-1, lon=-179, lens=17), None, True),
+    (31, 20, 2, dict(), None, True),
+    (21, 33, 1, dict(power=150, gamma=240, phong=1, lat=-120, lon=170, lens=0), 0xFFFFFF, False),
+]
+SIZE_CASES_ALL = [
+    (255, 255, 1, dict(), None, False),
+    (255, 255, 1, dict(lens=72), None, False),
+    (300, 200, 1, dict(power=333, gamma=123, phong=77, lat=-1, lon=-179), None, False),
+    (301, 200, 2, dict(lens=54), 0x00FF00, False),
+    (97, 301, 3, dict(), None, True),
+    (97, 301, 4, dict(lens=100), None, False),
+    (64, 64, 4, dict(power=87, gamma=500, phong=5000, lat=180, lon=91, lens=100, light=0x010203), None, True),
+]
+
+
+def check_sizes(renderer, workdir, cases):
+    os.makedirs(workdir, exist_ok=True)
+    failures = 0
+    for number, (width, height, k, case, background, transparent) in enumerate(cases):
+        side = min(width, height)
+        texture = test_texture(side)
+        texture_path = os.path.join(workdir, f'texture{number}.bmp')
+        write_bmp24(texture_path, texture)
+        out = os.path.join(workdir, f'size{number}.' + ('png' if transparent else 'bmp'))
+        args = [renderer, '--texture', texture_path, '--size', f'{width}x{height}', '--antialias', str(k)]
+        args += cli_arguments(case)
+        if background is not None:
+            args += ['--background', f'{background & 0xFF:02X}{(background >> 8) & 0xFF:02X}{background >> 16:02X}']
+        if transparent:
+            args += ['--transparent']
+        subprocess.run(args + [out], check=True)
+        alpha = [] if transparent else None
+        expected = render(texture, width=width, height=height, antialias=k,
+                          background=background or 0, alpha=alpha, **case)
+        if transparent:
+            got_pairs = read_png_rgba(out)
+            got = [[c for c, _ in row] for row in got_pairs]
+            got_alpha = [[a for _, a in row] for row in got_pairs]
+        else:
+            got = read_bmp24(out)
+            got_alpha = None
+        what = f'{width}x{height} K={k} {case} background={background} transparent={transparent}'
+        if len(got) != height or len(got[0]) != width:
+            failures += 1
+            print(f'{what}: the image is {len(got[0])}x{len(got)}')
+            continue
+        wrong = [(x, y) for y in range(height) for x in range(width)
+                 if got[y][x] != expected[y][x] or (transparent and got_alpha[y][x] != alpha[y][x])]
+        if wrong:
+            failures += 1
+            x, y = wrong[0]
+            print(f'{what}: {len(wrong)} pixels differ, first at ({x}, {y}): 0x{got[y][x]:06X} '
+                  f'instead of 0x{expected[y][x]:06X}' +
+                  (f', alpha {got_alpha[y][x]} instead of {alpha[y][x]}' if transparent else ''))
+        else:
+            print(f'{what}: identical')
+    print(f'{len(cases) - failures} passed, {failures} failed')
+    return failures == 0
 
 
 def check(renderer, workdir):
@@ -448,6 +609,9 @@ def check_sun():
 if __name__ == '__main__':
     if len(sys.argv) == 4 and sys.argv[1] == 'check':
         sys.exit(0 if check(sys.argv[2], sys.argv[3]) else 1)
+    if len(sys.argv) == 5 and sys.argv[1] == 'check-sizes' and sys.argv[4] in ('quick', 'all'):
+        chosen = SIZE_CASES_QUICK if sys.argv[4] == 'quick' else SIZE_CASES_QUICK + SIZE_CASES_ALL
+        sys.exit(0 if check_sizes(sys.argv[2], sys.argv[3], chosen) else 1)
     if len(sys.argv) == 2 and sys.argv[1] == 'check-sun':
         sys.exit(0 if check_sun() else 1)
     print(__doc__)

@@ -6,6 +6,7 @@
 #include "kernel/graphics.h"
 #include "pixels/raster.h"
 #include "render/colourbytes.h"
+#include "render/framepass.h"
 #include "render/gammasteps.h"
 #include "render/renderpass.h"
 #include "render/sliderscale.h"
@@ -104,6 +105,7 @@ private slots:
     void channelByteMatchesColorToLongForEveryFloat();
     void textureColumnsMatchArcSinForEveryX();
     void gammaStepsMatchPowNearEveryStep();
+    void oddSizesNeverFault();
 };
 
 void TestExhaustive::sqrtMatchesPowForEveryDiscriminant()
@@ -224,6 +226,31 @@ void TestExhaustive::gammaStepsMatchPowNearEveryStep()
 
     // And the pass does use them: every gamma's steps fit the table
     QCOMPARE(unusable.load(), 0);
+}
+
+// At every odd size the middle row's end rays graze the sphere, where ArcSin
+// would divide by zero; no pass may fault, orthographic or through a lens at
+// either end of the focal-length slider, and the grazing rays hit.
+void TestExhaustive::oddSizesNeverFault()
+{
+    const std::int16_t lenses[2] = {Render::Sliders::FocalLength.minimum, Render::Sliders::FocalLength.maximum};
+    for (int side = 17; side <= 301; side += 2) {
+        Render::FrameOptions options;
+        options.width = side;
+        options.height = side;
+        options.transparent = true;
+        options.threads = 2;
+        const Pixels::Picture box(side, side, 0x00FFFFFF);
+        const Render::Frame flat = Render::renderFrame(Render::Settings{}, false, box, options);
+        const std::size_t middle = std::size_t(side / 2) * std::size_t(side);
+        QVERIFY2(flat.alpha[middle] == 255 && flat.alpha[middle + std::size_t(side - 1)] == 255,
+                 qPrintable(QStringLiteral("size %1").arg(side)));
+        for (const std::int16_t focalLength : lenses) {
+            Render::SliderPositions positions;
+            positions.focalLength = focalLength;
+            Render::renderFrame(Render::settingsFor(positions), true, box, options);
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TestExhaustive)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cli/imagevalues.h"
+#include "render/framepass.h"
 #include "cli/outputname.h"
 #include "pictures/encoding.h"
 
@@ -34,6 +35,8 @@ struct CommandLine {
     int frames = 0;                 // 0: a single image
     FramePattern pattern;           // with frames: how each is named
     QList<Variation> variations;    // with frames: what changes across them
+
+    Render::FrameOptions frame;     // the size, rays a pixel, background and threads
 };
 
 // Reads the arguments that follow the program name.

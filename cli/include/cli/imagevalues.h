@@ -60,6 +60,9 @@ QStringList imageOptions(const TextureSource &source, const ImageValues &values,
 // `values`.
 QStringList textureOptions(const TextureSource &source, const ImageValues &values);
 
+// A colour long as the RRGGBB the colour options take, red first.
+QString colorText(std::int32_t colorLong);
+
 // The arguments joined by blanks, each quoted for a POSIX shell where it
 // holds anything but letters, digits and _@%+=:,./-
 QString shellQuoted(const QStringList &arguments);

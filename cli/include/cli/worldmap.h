@@ -2,6 +2,7 @@
 #pragma once
 
 #include "pictures/reading.h"
+#include "pixels/picture.h"
 #include "pixels/raster.h"
 #include "render/globemap.h"
 
@@ -32,7 +33,13 @@ public:
     // colour), laid over `background` where the map is not opaque.
     Pixels::Raster texture(const Render::GlobeView &view, std::int32_t background) const;
 
+    // The same into the S x S texture box of an image S pixels across, a
+    // large box's rows shared among `threads` threads.
+    Pixels::Picture texture(const Render::GlobeView &view, std::int32_t background, int side, int threads) const;
+
 private:
+    QRgb texel(const Render::GlobeRotation &rotation, int column, int row, double half, QRgb under) const;
+
     QImage premultiplied;
 };
 

@@ -4,6 +4,7 @@
 // not the process has a screen to ask.
 #pragma once
 
+#include "pixels/picture.h"
 #include "pixels/raster.h"
 
 #include <QByteArray>
@@ -13,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace Pictures {
 
@@ -40,6 +42,11 @@ struct Encoding {
 // The whole file in memory. Empty, with *error set when error is not null,
 // if the format cannot be written (a JPEG plugin missing, for one).
 QByteArray encodeImage(const Pixels::Raster &image, const Encoding &encoding, QString *error = nullptr);
+
+// A picture of any size, with an opacity a pixel (row by row; PNG only) or,
+// when `alpha` is empty, opaque. `encoding.alpha` is not read.
+QByteArray encodeImage(const Pixels::Picture &image, const std::vector<std::uint8_t> &alpha, const Encoding &encoding,
+                       QString *error = nullptr);
 
 // An opaque picture without text: the form the window saves.
 QByteArray encodeImage(const Pixels::Raster &image, ImageFormat format);

@@ -17,8 +17,8 @@ constexpr int PictureAllocationLimitMB = 128;
 // What the caller does with the picture once it is loaded, which the limit
 // counts with the load: the memory of that conversion is part of the load.
 enum class PictureUse {
-    // Laid over a texture box (composeTexture): only its top-left 256 x 256
-    // pixels are read, converted one row at a time.
+    // Laid over a texture box (composeTexture): only its top-left
+    // textureSide x textureSide pixels are read, converted one row at a time.
     TextureCorner,
     // Resampled whole (premultipliedPicture): converted to four bytes a
     // pixel, in place when it has four bytes a pixel already.
@@ -41,7 +41,14 @@ struct PictureLimit {
     // decoded whole. The limit counts the load at the size decoded.
     qint64 shrinkAbove = 0;
     QSize smallestSize = {};
+    // The side of the texture box a TextureCorner picture is laid over.
+    int textureSide = 256;
 };
+
+// The limit for a --texture laid over an S x S box: the larger of the
+// default and what an S x S picture of four bytes a pixel takes, so that a
+// texture saved at size S loads again at size S.
+PictureLimit textureLimit(int side);
 
 struct PictureLoad {
     QImage picture;   // null when the load failed

@@ -3,6 +3,7 @@
 // pixels.
 #pragma once
 
+#include "pixels/picture.h"
 #include "pixels/raster.h"
 
 #include <QImage>
@@ -21,6 +22,10 @@ Pixels::Raster composeTexture(const QImage &picture, std::int32_t background);
 // The same, into a raster the caller holds (a 256 KB value a caller may
 // rather not copy).
 void composeTexture(const QImage &picture, std::int32_t background, Pixels::Raster &texture);
+
+// The S x S texture box of an image S pixels across (glomeron-render's
+// --size), composed the same way.
+Pixels::Picture composeTexture(const QImage &picture, std::int32_t background, int side);
 
 // A colour long to a QRgb and back.
 constexpr QRgb rgbFromColorLong(std::int32_t color)

@@ -16,11 +16,12 @@ constexpr int ImageSize = 256;
 constexpr std::int32_t ImageBackground = 0x00400000;
 constexpr std::int32_t TextureBackground = 0x00404000;
 
-// The pixel a fractional coordinate falls on: the nearest, halves to even.
-// Returns -1 when the coordinate lies outside 0 ... 255.
-inline int pixelIndex(float coordinate) noexcept
+// The pixel a fractional coordinate falls on in a row or column of `size`
+// pixels (at most 2^22): the nearest, halves to even. Returns -1 when the
+// coordinate lies outside 0 ... size - 1.
+inline int pixelIndexIn(float coordinate, int size) noexcept
 {
-    if (!(coordinate >= -0.5f && coordinate <= 255.5f))
+    if (!(coordinate >= -0.5f && coordinate <= static_cast<float>(size) - 0.5f))
         return -1;
 
     // Round to a whole number, halves to even, without a library call: added
@@ -28,7 +29,13 @@ inline int pixelIndex(float coordinate) noexcept
     // numbers, and the sum's even magic keeps the tie rule of the coordinate
     const float rounded = (coordinate + 0x1.8p23f) - 0x1.8p23f;
     const int index = static_cast<int>(rounded);
-    return index >= 0 && index < ImageSize ? index : -1;
+    return index >= 0 && index < size ? index : -1;
+}
+
+// The same in the 256 pixels of a box's side.
+inline int pixelIndex(float coordinate) noexcept
+{
+    return pixelIndexIn(coordinate, ImageSize);
 }
 
 class Raster

@@ -36,6 +36,10 @@ struct SpherePoint {
 // give the nearest point of its rim (z = 0).
 SpherePoint texelNormal(int column, int row);
 
+// The same in a texture box of S x S texels, whose lookup takes
+// half = (S - 1) / 2 for 127.5.
+SpherePoint texelNormal(int column, int row, double half);
+
 // The turn from the pass's frame to the globe for one view.
 class GlobeRotation
 {
@@ -47,6 +51,7 @@ public:
 
     // The place texel (column, row) shows in this view.
     GlobePoint texelPlace(int column, int row) const { return place(texelNormal(column, row)); }
+    GlobePoint texelPlace(int column, int row, double half) const { return place(texelNormal(column, row, half)); }
 
     // The unit vector from the globe's centre towards a place, in the pass's
     // frame for this view: place() read backwards. The place's cosines and

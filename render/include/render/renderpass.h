@@ -10,7 +10,9 @@
 #include "render/programpi.h"
 #include "render/sliders.h"
 
+#include <cmath>
 #include <cstdint>
+#include <numbers>
 
 namespace Render {
 
@@ -72,27 +74,72 @@ float nearerCrossing(const Graphics::HitPair &hit);
 // The formulas every way of tracing shares, written once so that the
 // shortcuts cannot drift from the kernel's way.
 //
-// The image-plane coordinate (a or b) of pixel coordinate k, in double:
-// (k + k) / 255 - 1.
-inline double planeCoordinate(float k)
+// The image-plane coordinate (a or b) of plane coordinate k for a sphere
+// `side` pixels across, in double: (k + k) / (side - 1) - 1.
+inline double planeCoordinate(float k, int side)
 {
-    return (double(k) + double(k)) / 255.0 - 1.0;
+    return (double(k) + double(k)) / double(side - 1) - 1.0;
 }
 
-// The texture coordinates of a hit point, each worked out in double and
-// rounded to float32: u across from its x, v down from its y.
+// The pass's: (k + k) / 255 - 1.
+inline double planeCoordinate(float k)
+{
+    return planeCoordinate(k, 256);
+}
+
+// ArcSin, except at x = +-1 exactly (a ray grazing the sphere), where it
+// would divide by zero: there its limit +-pi/2, atan(+-1 / 0) in IEEE
+// arithmetic.
+inline double grazingArcSin(double x)
+{
+    if (x == 1.0 || x == -1.0)
+        return std::copysign(std::numbers::pi / 2.0, x);
+    return Graphics::ArcSin(x);
+}
+
+// The texture coordinate across for a hit point's arcsine, in a texture box
+// of side 2 half + 1 (half = 127.5 in the window's box): worked out in
+// double and rounded to float32.
+inline float textureUOfArcSine(double arcSine, double half)
+{
+    return static_cast<float>((2.0 * arcSine / ProgramPi + 1.0) * half);
+}
+
+// The texture coordinates of a hit point in a texture box of side
+// 2 half + 1, each worked out in double and rounded to float32: u across
+// from its x (grazing rays taking ArcSin's limit), v down from its y.
+inline float textureU(float x, double half)
+{
+    return textureUOfArcSine(grazingArcSin(double(x)), half);
+}
+
+inline float textureV(float y, double half)
+{
+    return static_cast<float>((double(y) + 1.0) * half);
+}
+
+// Half the window's texture box, less half a pixel: 127.5.
+constexpr double HalfBox = 127.5;
+
+// The window's: outside (-1, 1) u faults, as ArcSin does.
 inline float textureU(float x)
 {
-    return static_cast<float>((2.0 * Graphics::ArcSin(double(x)) / ProgramPi + 1.0) * 127.5);
+    return textureUOfArcSine(Graphics::ArcSin(double(x)), HalfBox);
 }
 
 inline float textureV(float y)
 {
-    return static_cast<float>((double(y) + 1.0) * 127.5);
+    return textureV(y, HalfBox);
 }
 
-// Casts the ray through pixel (x, y) at entry 0 of Graphics::Objects. Returns
-// false when it misses; otherwise fills *hit.
+// Casts the ray through the image-plane point (a, b) at entry 0 of
+// Graphics::Objects, for a texture box of side 2 half + 1; a ray grazing
+// the sphere at x = +-1 takes ArcSin's limit. Returns false when it misses;
+// otherwise fills *hit.
+bool traceRayAt(double a, double b, const Projection &projection, double half, SurfaceHit *hit);
+
+// The ray through pixel (x, y) of the window's 256 x 256 pass, with
+// ArcSin's faults.
 bool traceRay(float x, float y, const Projection &projection, SurfaceHit *hit);
 
 // The lens calibration: the zoom at which the edge ray from (0, 0, -f) along
