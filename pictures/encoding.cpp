@@ -122,7 +122,7 @@ QByteArray encodeImage(const Pixels::Raster &image, const Encoding &encoding, QS
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, formatName(encoding.format));
     if (encoding.format == ImageFormat::Jpeg)
-        writer.setQuality(JpegQuality);
+        writer.setQuality(encoding.quality);
     if (png) {
         for (const auto &[keyword, text] : encoding.texts)
             writer.setText(keyword, text);
