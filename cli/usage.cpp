@@ -140,7 +140,8 @@ Examples:
   glomeron-render --world-map world.jpg --frames 72 --cycle \
       --vary view-longitude=180:-180 globe.webp
   glomeron-render --world-map world.jpg --frames 360 --cycle \
-      --vary view-longitude=180:-180 - | ffmpeg -f image2pipe -framerate 30 -i - globe.mp4
+      --vary view-longitude=180:-180 - |
+      ffmpeg -f image2pipe -framerate 30 -i - globe.mp4
 )");
 }
 
