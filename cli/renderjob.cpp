@@ -70,6 +70,7 @@ QByteArray encodePicture(const CommandLine &line, const Pixels::Raster &image, c
     encoding.format = line.format;
     encoding.alpha = alpha;
     encoding.quality = line.quality.value_or(Pictures::JpegQuality);
+    encoding.fastCompression = line.frames > 0 && line.frameOutput == FrameOutput::Stream;
     if (encoding.format == Pictures::ImageFormat::Png)
         encoding.texts = pngTexts(imageOptions(line.source, values, line.transparent));
     return Pictures::encodeImage(image, encoding, error);

@@ -123,6 +123,10 @@ QByteArray encodeImage(const Pixels::Raster &image, const Encoding &encoding, QS
     QImageWriter writer(&buffer, formatName(encoding.format));
     if (encoding.format == ImageFormat::Jpeg)
         writer.setQuality(encoding.quality);
+    // Qt's PNG writer takes its deflate level from the quality: 85 is
+    // level 1, the fastest that still compresses
+    if (png && encoding.fastCompression)
+        writer.setQuality(85);
     if (png) {
         for (const auto &[keyword, text] : encoding.texts)
             writer.setText(keyword, text);

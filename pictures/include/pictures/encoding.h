@@ -38,6 +38,10 @@ struct Encoding {
 
     // JPEG only: the quality, 0 ... 100.
     int quality = JpegQuality;
+
+    // PNG only: deflate at its fastest level, for pictures read at once (a
+    // stream of frames), at the cost of larger files; the same pixels.
+    bool fastCompression = false;
 };
 
 // The whole file in memory. Empty, with *error set when error is not null,
