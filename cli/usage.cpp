@@ -130,8 +130,9 @@ A sequence of frames:
 File names are taken as UTF-8; a name whose bytes are not UTF-8 is refused.
 
 Exit status: 0 when every image is written; 1 when a texture or map cannot
-be read or a file cannot be written (the failing file is left as it was, and
-frames written before it stay); 2 for a usage error, with nothing written.
+be read, a file cannot be written (the failing file is left as it was, and
+frames written before it stay) or the reader of standard output stops
+reading; 2 for a usage error, with nothing written.
 
 Examples:
   glomeron-render --texture earth.bmp --longitude 30 --lens 1.5 sphere.png

@@ -139,6 +139,23 @@ void processWithTexture(benchmark::State &state)
     state.counters["cpu_ratio"] = median(cpus) / median(doNothingCpus);
 }
 
+// Runs the program five times; *time is the median wall and CPU time.
+bool medianOfFive(const std::vector<const char *> &arguments, const char *workingDirectory, RunTime *time)
+{
+    std::vector<double> walls;
+    std::vector<double> cpus;
+    for (int k = 0; k < 5; ++k) {
+        RunTime single;
+        if (!runProgram(arguments, workingDirectory, &single))
+            return false;
+        walls.push_back(single.wall);
+        cpus.push_back(single.cpu);
+    }
+    time->wall = median(walls);
+    time->cpu = median(cpus);
+    return true;
+}
+
 void sequenceOf360Frames(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -154,16 +171,10 @@ void sequenceOf360Frames(benchmark::State &state)
     std::vector<double> cpuRatios;
     std::vector<double> singleWalls;
     for (auto _ : state) {
-        std::vector<double> walls;
-        std::vector<double> cpus;
-        for (int k = 0; k < 5; ++k) {
-            RunTime single;
-            if (!runProgram({"--texture", "texture.bmp", "single.bmp"}, folder.constData(), &single)) {
-                state.SkipWithError("glomeron-render failed");
-                return;
-            }
-            walls.push_back(single.wall);
-            cpus.push_back(single.cpu);
+        RunTime single;
+        if (!medianOfFive({"--texture", "texture.bmp", "single.bmp"}, folder.constData(), &single)) {
+            state.SkipWithError("glomeron-render failed");
+            return;
         }
         RunTime sequence;
         if (!runProgram({"--texture", "texture.bmp", "--frames", "360", "--vary", "longitude=-180:179", "frame-%03d.bmp"},
@@ -172,9 +183,9 @@ void sequenceOf360Frames(benchmark::State &state)
             return;
         }
         state.SetIterationTime(sequence.wall);
-        singleWalls.push_back(median(walls));
-        wallRatios.push_back(sequence.wall / median(walls));
-        cpuRatios.push_back(sequence.cpu / median(cpus));
+        singleWalls.push_back(single.wall);
+        wallRatios.push_back(sequence.wall / single.wall);
+        cpuRatios.push_back(sequence.cpu / single.cpu);
     }
     state.counters["single_frame_ms"] = median(singleWalls) * 1e3;
     state.counters["single_frame_ratio"] = median(wallRatios);
@@ -213,17 +224,11 @@ void worldMapTurn(benchmark::State &state, const char *frames, const char *outpu
     std::vector<double> turnWalls;
     std::vector<double> peaks;
     for (auto _ : state) {
-        std::vector<double> walls;
-        std::vector<double> cpus;
-        for (int k = 0; k < 5; ++k) {
-            RunTime single;
-            if (!runProgram({"--world-map", map.constData(), "--view-longitude", "30", "single.png"}, folder.constData(),
-                            &single)) {
-                state.SkipWithError("glomeron-render failed");
-                return;
-            }
-            walls.push_back(single.wall);
-            cpus.push_back(single.cpu);
+        RunTime single;
+        if (!medianOfFive({"--world-map", map.constData(), "--view-longitude", "30", "single.png"}, folder.constData(),
+                          &single)) {
+            state.SkipWithError("glomeron-render failed");
+            return;
         }
         RunTime turn;
         if (!runProgram({"--world-map", map.constData(), "--frames", frames, "--cycle", "--vary",
@@ -235,8 +240,8 @@ void worldMapTurn(benchmark::State &state, const char *frames, const char *outpu
         state.SetIterationTime(turn.wall);
         turnWalls.push_back(turn.wall);
         peaks.push_back(turn.peakMegabytes);
-        wallRatios.push_back(turn.wall / median(walls));
-        cpuRatios.push_back(turn.cpu / median(cpus));
+        wallRatios.push_back(turn.wall / single.wall);
+        cpuRatios.push_back(turn.cpu / single.cpu);
     }
     state.counters["single_frame_ratio"] = median(wallRatios);
     state.counters["cpu_ratio"] = median(cpuRatios);
