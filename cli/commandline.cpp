@@ -4,6 +4,7 @@
 #include "cli/distinctfiles.h"
 #include "cli/frameoptions.h"
 #include "cli/optionvalues.h"
+#include "outputoptions.h"
 #include "render/sliders.h"
 
 #include <QCommandLineParser>
@@ -40,8 +41,8 @@ const std::array<SliderOption, 7> SliderOptions = {{
     windowSlider("phong", 2, Render::Sliders::Phong, &PhongAllowed, Varied::Phong),
     windowSlider("latitude", 0, Render::Sliders::Latitude, &LatitudeAllowed, Varied::Latitude),
     windowSlider("longitude", 0, Render::Sliders::Longitude, &LongitudeAllowed, Varied::Longitude),
-    {"view-longitude", 0, -180, 180, &ViewLongitudeAllowed, Varied::ViewLongitude, true},
-    {"view-latitude", 0, -90, 90, &ViewLatitudeAllowed, Varied::ViewLatitude, true},
+    {"view-longitude", 2, -18000, 18000, &ViewLongitudeAllowed, Varied::ViewLongitude, true},
+    {"view-latitude", 2, -9000, 9000, &ViewLatitudeAllowed, Varied::ViewLatitude, true},
 }};
 
 // Options that take a file name.
@@ -54,9 +55,6 @@ const std::array<const char *, 8> OtherValueOptions = {"light-color", "lens",   
 const QString VaryAllowed = QStringLiteral(
     "NAME=FROM:TO with NAME one of latitude, longitude, view-longitude, view-latitude, power, gamma, "
     "phong, and FROM and TO values that option takes");
-const QString FormatAllowed = QStringLiteral("bmp, png, jpg or jpeg");
-const QString FieldAllowed = QStringLiteral(
-    "exactly one number field, %d or %0Nd with N from 1 to 9, such as globe-%03d.png; %% is a percent sign");
 
 CommandLine usageError(const QString &message)
 {
@@ -94,6 +92,7 @@ QList<QCommandLineOption> knownOptions()
     for (const char *name : OtherValueOptions)
         options << QCommandLineOption(latin(name), QString(), QStringLiteral("VALUE"));
     options << QCommandLineOption(QStringLiteral("vary"), QString(), QStringLiteral("NAME=FROM:TO"));
+    addOutputOptions(&options);
     return options;
 }
 
@@ -126,42 +125,6 @@ QString parseFailure(const QCommandLineParser &parser, const QList<QCommandLineO
     return parser.errorText();
 }
 
-// The format OUTPUT is written in, or why it cannot be chosen.
-std::optional<Pictures::ImageFormat> outputFormat(const QString &name, const QString &formatValue, bool formatGiven,
-                                                  QString *problem)
-{
-    std::optional<Pictures::ImageFormat> requested;
-    if (formatGiven) {
-        requested = formatOfExtension(formatValue);
-        if (!requested) {
-            *problem = QStringLiteral("--format '%1': not a format it writes; allowed: %2").arg(formatValue, FormatAllowed);
-            return std::nullopt;
-        }
-    }
-    if (name == StandardOutputName)
-        return requested.value_or(Pictures::ImageFormat::Bitmap);
-
-    const QString extension = extensionOf(name);
-    const std::optional<Pictures::ImageFormat> named = formatOfName(name);
-    if (requested) {
-        if (!extension.isEmpty() && named && *named != *requested) {
-            *problem = QStringLiteral("OUTPUT '%1' ends in .%2, which is not %3 as --format says; allowed: a name "
-                                      "ending in the format's extension, or in none, or in one that names no format")
-                           .arg(name, extension, formatValue);
-            return std::nullopt;
-        }
-        return requested;
-    }
-    if (!named) {
-        *problem = QStringLiteral("OUTPUT '%1': the extension .%2 names no format it writes; allowed: .bmp, .png, "
-                                  ".jpg, .jpeg (any case) or no extension for a bitmap, or --format for any other name")
-                       .arg(name, extension);
-        return std::nullopt;
-    }
-    return named;
-}
-
-// Reads one --vary; nothing and *problem on failure.
 // A --vary as the frames read it, and the slider option it names.
 struct ParsedVariation {
     Variation variation;
@@ -325,29 +288,12 @@ CommandLine parseCommandLine(const QStringList &arguments)
         result.variations << parsed->variation;
     }
 
-    // The output: frames need their number field, and the format follows
-    // --format or the name
-    QString formatName = result.output;
-    if (result.frames > 0) {
-        QString problem;
-        const std::optional<FramePattern> pattern = parseFramePattern(result.output, &problem);
-        if (!pattern)
-            return usageError(QStringLiteral("OUTPUT '%1' for --frames: %2; allowed: %3").arg(result.output, problem, FieldAllowed));
-        result.pattern = *pattern;
-        formatName = frameName(result.pattern, 0);
-    }
-    QString problem;
-    const std::optional<Pictures::ImageFormat> format = outputFormat(
-        formatName, parser.value(QStringLiteral("format")), parser.isSet(QStringLiteral("format")), &problem);
-    if (!format)
+    // The output: its format, where frames go, and the options that go
+    // with them
+    if (const QString problem = readOutput(parser, &result); !problem.isEmpty())
         return usageError(problem);
-    result.format = *format;
-
-    result.transparent = parser.isSet(QStringLiteral("transparent"));
-    if (result.transparent && result.format != Pictures::ImageFormat::Png)
-        return usageError(QStringLiteral("--transparent needs PNG output, and OUTPUT '%1' is not written as PNG; "
-                                         "allowed: a name ending in .png, or --format png")
-                              .arg(result.output));
+    if (const QString problem = readOutputOptions(parser, &result); !problem.isEmpty())
+        return usageError(problem);
     if (const QString problem = readFrameOptions(parser, result.transparent, &result.frame); !problem.isEmpty())
         return usageError(problem);
     if (const QString clash = sameFileProblem(result); !clash.isEmpty())

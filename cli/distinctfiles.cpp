@@ -69,7 +69,7 @@ QString sameFileProblem(const CommandLine &commandLine)
 
     // Every frame of a sequence (a picture not there is refused as unreadable
     // before any frame is written)
-    if (commandLine.frames > 0) {
+    if (commandLine.frames > 0 && commandLine.frameOutput == FrameOutput::Numbered) {
         for (int index = 0; read.exists && index < commandLine.frames; ++index) {
             const QString name = frameName(commandLine.pattern, index);
             if (replacesRead(name))

@@ -27,9 +27,9 @@ void addViewOptions(QStringList *options, const ImageValues &values)
 {
     const ImageValues defaults;
     if (values.viewLongitude != defaults.viewLongitude)
-        *options << QStringLiteral("--view-longitude") << QString::number(values.viewLongitude);
+        *options << QStringLiteral("--view-longitude") << viewText(values.viewLongitude);
     if (values.viewLatitude != defaults.viewLatitude)
-        *options << QStringLiteral("--view-latitude") << QString::number(values.viewLatitude);
+        *options << QStringLiteral("--view-latitude") << viewText(values.viewLatitude);
 }
 
 // True for an argument a shell reads back as it is: not empty, and nothing
@@ -79,17 +79,30 @@ std::int16_t &positionOf(ImageValues &values, Varied what)
     return values.phong;
 }
 
-ImageValues frameValues(const ImageValues &base, const QList<Variation> &variations, int index, int count)
+ImageValues frameValues(const ImageValues &base, const QList<Variation> &variations, int index, int count,
+                        bool cycle)
 {
     ImageValues values = base;
     for (const Variation &variation : variations) {
-        // FROM + (TO - FROM) * index / (count - 1), the position itself
-        // rounded, so that -1.5 becomes -2 whichever end it started from
-        const qint64 last = count - 1;
-        const qint64 numerator = qint64(variation.from) * (last - index) + qint64(variation.to) * index;
-        positionOf(values, variation.what) = static_cast<std::int16_t>(dividedRounded(numerator, last));
+        // FROM + (TO - FROM) * index / steps, the position itself rounded,
+        // so that -1.5 becomes -2 whichever end it started from
+        const qint64 steps = cycle ? count : count - 1;
+        const qint64 numerator = qint64(variation.from) * (steps - index) + qint64(variation.to) * index;
+        positionOf(values, variation.what) = static_cast<std::int16_t>(dividedRounded(numerator, steps));
     }
     return values;
+}
+
+QString viewText(int hundredths)
+{
+    const int magnitude = hundredths < 0 ? -hundredths : hundredths;
+    QString text = QString::number(magnitude / 100);
+    if (const int fraction = magnitude % 100; fraction != 0) {
+        text += QStringLiteral(".%1").arg(fraction, 2, 10, QLatin1Char('0'));
+        if (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+    }
+    return hundredths < 0 ? QLatin1Char('-') + text : text;
 }
 
 QStringList imageOptions(const TextureSource &source, const ImageValues &values, bool transparent)

@@ -32,8 +32,8 @@ const QString GammaAllowed = hundredthsAllowed(Render::Sliders::Gamma);
 const QString PhongAllowed = hundredthsAllowed(Render::Sliders::Phong);
 const QString LatitudeAllowed = degreesAllowed(Render::Sliders::Latitude);
 const QString LongitudeAllowed = degreesAllowed(Render::Sliders::Longitude);
-const QString ViewLongitudeAllowed = QStringLiteral("whole degrees from -180 to 180");
-const QString ViewLatitudeAllowed = QStringLiteral("whole degrees from -90 to 90");
+const QString ViewLongitudeAllowed = QStringLiteral("degrees from -180 to 180 in steps of 0.01");
+const QString ViewLatitudeAllowed = QStringLiteral("degrees from -90 to 90 in steps of 0.01");
 const QString ColorAllowed = QStringLiteral("six hexadecimal digits RRGGBB, red first, e.g. FF8000");
 const QString LensAllowed = QStringLiteral(
     "the 101 values of the focal-length slider: 1, 1.5, 2 ... 9.5 times 0.0001, 0.001, 0.01, 0.1 or 1, "

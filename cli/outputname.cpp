@@ -23,6 +23,16 @@ std::optional<Pictures::ImageFormat> formatOfExtension(const QString &extension)
     return std::nullopt;
 }
 
+std::optional<Pictures::AnimationFormat> animationFormatOfExtension(const QString &extension)
+{
+    const QString lower = extension.toLower();
+    if (lower == QLatin1String("gif"))
+        return Pictures::AnimationFormat::Gif;
+    if (lower == QLatin1String("webp"))
+        return Pictures::AnimationFormat::WebP;
+    return std::nullopt;
+}
+
 std::optional<Pictures::ImageFormat> formatOfName(const QString &name)
 {
     const QString extension = extensionOf(name);

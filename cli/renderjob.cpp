@@ -2,13 +2,14 @@
 #include "cli/renderjob.h"
 
 #include "cli/frameoptions.h"
+#include "cli/framepool.h"
+#include "cli/framerenderer.h"
 #include "cli/worldmap.h"
+#include "pictures/animation.h"
 #include "pictures/encoding.h"
 #include "pictures/reading.h"
 #include "pictures/texture.h"
-#include "render/context.h"
-#include "render/framepass.h"
-#include "render/headlesshost.h"
+#include "render/passparameters.h"
 #include "safefile/outputsequence.h"
 #include "safefile/reasons.h"
 #include "safefile/safefile.h"
@@ -19,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -28,45 +30,57 @@ namespace {
 
 constexpr int ExitFailure = 1;
 
-// Which pixels' rays meet the sphere: opaque there, transparent elsewhere.
-// The projection is the one the pass just used, so each pixel's ray is the
-// one it cast.
-Pictures::AlphaPlane coverageOf(const ImageValues &values, Render::Context &context)
-{
-    Render::Projection projection;
-    projection.lens = values.lens;
-    projection.lensFactor = settingsFor(values).lensfactor;
-    if (projection.lens)
-        projection.zoom = Render::findzoom(projection.lensFactor);
-
-    Pictures::AlphaPlane alpha;
-    const auto setAlpha = [&alpha](int x, int y, bool hit) {
-        alpha[std::size_t(y * Pixels::ImageSize + x)] = hit ? 255 : 0;
-    };
-    if (context.lenses().fromControls(projection)) {
-        // The columns the pass traced (kept for a sequence, traced once more
-        // by the fast path for a single image) say which rays missed
-        for (int x = 0; x < Pixels::ImageSize; ++x) {
-            const Render::PixelGeometry *column = context.geometry().column(projection, x);
-            for (int y = 0; y < Pixels::ImageSize; ++y)
-                setAlpha(x, y, column[y].texel != Render::MissedTexel);
-        }
-        return alpha;
-    }
-    Render::SurfaceHit hit;
-    for (int y = 0; y < Pixels::ImageSize; ++y) {
-        for (int x = 0; x < Pixels::ImageSize; ++x)
-            setAlpha(x, y, Render::traceRay(float(x), float(y), projection, &hit));
-    }
-    return alpha;
-}
-
 // The texts every PNG carries (only PNG has a place for them).
 QList<std::pair<QString, QString>> pngTexts(const QStringList &options)
 {
     return {{QStringLiteral("Software"), softwareText()},
             {QStringLiteral("Glomeron-Options"), shellQuoted(options)}};
 }
+
+Pictures::AnimationOptions animationOptions(const CommandLine &line)
+{
+    Pictures::AnimationOptions options;
+    options.width = line.frame.width;
+    options.height = line.frame.height;
+    options.fps = line.fps;
+    options.loopCount = line.loopCount;
+    options.quality = line.quality;
+    return options;
+}
+
+// One picture as a file of the line's format: a still picture, or an
+// animated file of this one frame.
+QByteArray encodePicture(const CommandLine &line, const FrameRenderer &renderer, const ImageValues &values,
+                         QString *error)
+{
+    if (line.animation) {
+        const std::unique_ptr<Pictures::AnimationEncoder> encoder =
+            Pictures::makeAnimationEncoder(*line.animation, animationOptions(line));
+        QByteArray bytes;
+        if (encoder->addFrame(renderer.view()))
+            bytes = encoder->finish();
+        if (bytes.isEmpty())
+            *error = encoder->errorString();
+        return bytes;
+    }
+    Pictures::Encoding encoding;
+    encoding.format = line.format;
+    encoding.quality = line.quality.value_or(Pictures::JpegQuality);
+    encoding.fastCompression = line.frames > 0 && line.frameOutput == FrameOutput::Stream;
+    if (encoding.format == Pictures::ImageFormat::Png)
+        encoding.texts = pngTexts(imageOptions(line.source, values, line.transparent)
+                                  + (needsFramePass(line.frame) ? frameOptionTexts(line.frame) : QStringList()));
+    return renderer.encode(encoding, error);
+}
+
+// A frame (or the single image) as its thread leaves it for the writer.
+struct MadeFrame {
+    QString failure;                              // why it could not be made, said in full
+    QByteArray bytes;                             // the picture's file
+    std::vector<std::int32_t> colors;             // one animated file's frame: its pixels
+    std::vector<std::uint8_t> alpha;              // and their opacity, with --transparent
+    QByteArray textureBytes;                      // --save-texture's file
+};
 
 class Job
 {
@@ -75,33 +89,50 @@ public:
 
     int run()
     {
-        // Only the frames of a sequence draw a projection again
-        context.keepTracedGeometry(commandLine.frames > 0);
         if (!loadTexture())
             return ExitFailure;
-        if (commandLine.frames > 0)
+        const bool frames = commandLine.frames > 0;
+        const int first = frames ? commandLine.firstFrame : 0;
+        const int last = frames ? commandLine.lastFrame : 0;
+        if (frames && commandLine.frameOutput == FrameOutput::Numbered)
             sequence.emplace();
-        const int count = commandLine.frames > 0 ? commandLine.frames : 1;
-        bool rendered = true;
-        for (int index = 0; rendered && index < count; ++index) {
-            const ImageValues values = commandLine.frames > 0
-                ? frameValues(commandLine.values, commandLine.variations, index, count)
-                : commandLine.values;
-            rendered = renderImage(values, index);
-        }
+        if (commandLine.frameOutput == FrameOutput::OneFile)
+            animation = Pictures::makeAnimationEncoder(*commandLine.animation, animationOptions(commandLine));
+
+        // Each thread its own renderer; a few frames in flight a thread. A
+        // frame large enough to be drawn on every thread is drawn so, one
+        // after another.
+        const int workers =
+            framed && Render::frameThreads(commandLine.frame) > 1 ? 1 : frameThreads(last - first + 1, commandLine.frame.threads);
+        const int window = 2 * workers;
+        std::vector<std::unique_ptr<FrameRenderer>> renderers;
+        for (int worker = 0; worker < workers; ++worker)
+            renderers.push_back(std::make_unique<FrameRenderer>(*texture, sizedTexture, worldMap ? &*worldMap : nullptr,
+                                                                frames, framed ? &commandLine.frame : nullptr));
+        // The scene is set up here, so that the workers' passes only read it
+        Render::setUpPassSphere();
+        std::vector<MadeFrame> made(static_cast<std::size_t>(window));
+        const auto make = [&](int worker, int index) {
+            made[std::size_t(index % window)] = makeFrame(*renderers[std::size_t(worker)], index);
+        };
+        const auto take = [&](int index) { return writeFrame(made[std::size_t(index % window)], index); };
+        bool written = runFrames(first, last, workers, window, make, take);
+
         // The last frames of a sequence take their names only now
-        if (rendered && !sequenceWritten())
-            rendered = false;
+        if (written && !sequenceWritten())
+            written = false;
         if (sequence)
             sequence->finish();
-        return rendered ? 0 : ExitFailure;
+        if (written && animation)
+            written = writeAnimation();
+        return written ? 0 : ExitFailure;
     }
 
 private:
     // Reads the texture or the world map, once for every image.
     bool loadTexture()
     {
-        host->lens = commandLine.values.lens;
+        texture = std::make_unique<Pixels::Raster>(Pixels::TextureBackground);
         const bool map = !commandLine.source.worldMap.isEmpty();
         const QString &path = map ? commandLine.source.worldMap : commandLine.source.texture;
         if (path.isEmpty())
@@ -119,143 +150,141 @@ private:
         if (map)
             worldMap.emplace(std::move(load.picture));
         else if (framed)
-            sizedBox = Pictures::composeTexture(load.picture, Pixels::TextureBackground, commandLine.frame.side());
+            sizedTexture = Pictures::composeTexture(load.picture, Pixels::TextureBackground, commandLine.frame.side());
         else
-            Pictures::composeTexture(load.picture, Pixels::TextureBackground, host->textureBox);
+            Pictures::composeTexture(load.picture, Pixels::TextureBackground, *texture);
         return true;
+    }
+
+    ImageValues valuesOf(int index) const
+    {
+        if (commandLine.frames == 0)
+            return commandLine.values;
+        return frameValues(commandLine.values, commandLine.variations, index, commandLine.frames, commandLine.cycle);
     }
 
     // The name image `index` is written to, and how to say which it is.
     QString nameOf(int index) const
     {
-        return commandLine.frames > 0 ? frameName(commandLine.pattern, index) : commandLine.output;
+        return commandLine.frameOutput == FrameOutput::Numbered && commandLine.frames > 0
+            ? frameName(commandLine.pattern, index)
+            : commandLine.output;
     }
     QString describe(int index) const
     {
-        return commandLine.frames > 0 ? QStringLiteral("frame %1 ").arg(index) : QString();
+        if (commandLine.frames == 0)
+            return QStringLiteral("'%1'").arg(commandLine.output);
+        if (commandLine.frameOutput == FrameOutput::Numbered)
+            return QStringLiteral("frame %1 '%2'").arg(index).arg(nameOf(index));
+        if (commandLine.output == StandardOutputName)
+            return QStringLiteral("frame %1 of standard output").arg(index);
+        return QStringLiteral("frame %1 of '%2'").arg(index).arg(commandLine.output);
     }
 
-    bool renderImage(const ImageValues &values, int index)
+    // Renders and encodes one frame on a worker's thread.
+    MadeFrame makeFrame(FrameRenderer &renderer, int index) const
     {
-        if (framed)
-            return renderFrame(values, index);
+        MadeFrame frame;
+        const ImageValues values = valuesOf(index);
         try {
-            // Resample the map only when the view changes
-            if (worldMap) {
-                const Render::GlobeView view{values.viewLongitude, values.viewLatitude};
-                if (view != textureView) {
-                    host->textureBox = worldMap->texture(view, Pixels::TextureBackground);
-                    textureView = view;
-                }
-                if (!commandLine.saveTexture.isEmpty() && !saveTexture(values))
-                    return false;
-            }
-
-            Render::renderPass(settingsFor(values), *host, context);
-            if (commandLine.transparent && !coverage)
-                coverage = coverageOf(values, context);
+            renderer.render(values, commandLine.transparent);
         } catch (const std::exception &fault) {
-            reportRenderFault(fault, index);
-            return false;
+            frame.failure = QStringLiteral("the render of %1 failed: %2")
+                                .arg(describe(index), QString::fromLocal8Bit(fault.what()));
+            return frame;
         }
 
-        Pictures::Encoding encoding;
-        encoding.format = commandLine.format;
-        encoding.alpha = coverage ? &*coverage : nullptr;
-        if (encoding.format == Pictures::ImageFormat::Png)
-            encoding.texts = pngTexts(imageOptions(commandLine.source, values, commandLine.transparent));
-        return write(host->imageBox, encoding, nameOf(index), describe(index));
-    }
-
-    // Says why image `index` could not be drawn, once the frames before it
-    // are written.
-    void reportRenderFault(const std::exception &fault, int index)
-    {
-        if (!sequenceWritten())
-            return;
-        reportError(QStringLiteral("the render of %1'%2' failed: %3")
-                        .arg(describe(index), nameOf(index), QString::fromLocal8Bit(fault.what())));
-    }
-
-    // An image of another size, antialiasing or background: the S x S
-    // texture box, then the frame on the threads the options give.
-    bool renderFrame(const ImageValues &values, int index)
-    {
-        const Render::FrameOptions &options = commandLine.frame;
-        Render::Frame frame;
-        try {
-            if (worldMap) {
-                const Render::GlobeView view{values.viewLongitude, values.viewLatitude};
-                if (view != textureView) {
-                    sizedBox = worldMap->texture(view, Pixels::TextureBackground, options.side(), options.threads);
-                    textureView = view;
-                }
-                if (!commandLine.saveTexture.isEmpty() && !saveTexture(values))
-                    return false;
+        if (!commandLine.saveTexture.isEmpty()) {
+            Pictures::Encoding encoding;
+            encoding.format = commandLine.saveTextureFormat;
+            if (encoding.format == Pictures::ImageFormat::Png)
+                encoding.texts = pngTexts(textureOptions(commandLine.source, values) + textureSizeTexts());
+            QString error;
+            frame.textureBytes = renderer.encodeTexture(encoding, &error);
+            if (frame.textureBytes.isEmpty()) {
+                frame.failure = QStringLiteral("cannot encode the texture '%1': %2").arg(commandLine.saveTexture, error);
+                return frame;
             }
-            if (!sizedBox)
-                sizedBox = Pixels::Picture(options.side(), options.side(), Pixels::TextureBackground);
-            frame = Render::renderFrame(settingsFor(values), values.lens, *sizedBox, options);
-        } catch (const std::exception &fault) {
-            reportRenderFault(fault, index);
-            return false;
         }
 
-        Pictures::Encoding encoding;
-        encoding.format = commandLine.format;
-        if (encoding.format == Pictures::ImageFormat::Png)
-            encoding.texts = pngTexts(imageOptions(commandLine.source, values, commandLine.transparent)
-                                      + frameOptionTexts(options));
+        // One animated file's frames are encoded in order by its writer
+        if (animation) {
+            const Pictures::FrameView view = renderer.view();
+            const std::size_t pixels = std::size_t(view.width) * std::size_t(view.height);
+            frame.colors.assign(view.colors, view.colors + pixels);
+            if (view.alpha)
+                frame.alpha.assign(view.alpha, view.alpha + pixels);
+            return frame;
+        }
         QString error;
-        return write(Pictures::encodeImage(frame.image, frame.alpha, encoding, &error), error, nameOf(index),
-                     describe(index));
+        frame.bytes = encodePicture(commandLine, renderer, values, &error);
+        if (frame.bytes.isEmpty())
+            frame.failure = QStringLiteral("cannot encode %1: %2").arg(describe(index), error);
+        return frame;
     }
 
-    bool saveTexture(const ImageValues &values)
+    // Writes one frame on the calling thread, in order.
+    bool writeFrame(MadeFrame &frame, int index)
     {
-        Pictures::Encoding encoding;
-        encoding.format = commandLine.saveTextureFormat;
-        if (encoding.format == Pictures::ImageFormat::Png)
-            encoding.texts = pngTexts(textureOptions(commandLine.source, values) + textureSizeTexts());
-        QString error;
-        const QByteArray bytes = sizedBox ? Pictures::encodeImage(*sizedBox, {}, encoding, &error)
-                                          : Pictures::encodeImage(host->textureBox, encoding, &error);
-        return write(bytes, error, commandLine.saveTexture, QStringLiteral("the texture "));
-    }
-
-    // The size that makes the texture box a map gives, when not 256 x 256.
-    QStringList textureSizeTexts() const
-    {
-        Render::FrameOptions size;
-        size.width = commandLine.frame.width;
-        size.height = commandLine.frame.height;
-        return framed ? frameOptionTexts(size) : QStringList();
-    }
-
-    bool write(const Pixels::Raster &image, const Pictures::Encoding &encoding, const QString &name,
-               const QString &what)
-    {
-        QString error;
-        const QByteArray bytes = Pictures::encodeImage(image, encoding, &error);
-        return write(bytes, error, name, what);
-    }
-
-    bool write(const QByteArray &bytes, const QString &error, const QString &name, const QString &what)
-    {
-        if (bytes.isEmpty()) {
-            if (!sequenceWritten())
-                return false;
-            reportError(QStringLiteral("cannot encode %1'%2': %3").arg(what, name, error));
+        const MadeFrame done = std::move(frame);
+        if (!done.failure.isEmpty()) {
+            // Frames before it that failed to be written are said first
+            if (sequenceWritten())
+                reportError(done.failure);
             return false;
         }
-        // A sequence's frames (and only they: a sequence saves no texture)
+        if (animation) {
+            const Pictures::FrameView view{commandLine.frame.width, commandLine.frame.height, done.colors.data(),
+                                           done.alpha.empty() ? nullptr : done.alpha.data()};
+            if (animation->addFrame(view))
+                return true;
+            reportError(QStringLiteral("cannot encode %1: %2").arg(describe(index), animation->errorString()));
+            return false;
+        }
         if (sequence) {
-            if (!sequence->add(name, bytes)) {
-                reportWriteFailure();
-                return false;
-            }
-            return true;
+            if (sequence->add(nameOf(index), done.bytes))
+                return true;
+            reportWriteFailure();
+            return false;
         }
+        if (commandLine.frameOutput == FrameOutput::Stream && commandLine.frames > 0)
+            return streamFrame(done.bytes, index);
+        if (!done.textureBytes.isEmpty()
+            && !writeFile(done.textureBytes, commandLine.saveTexture, QStringLiteral("the texture ")))
+            return false;
+        return writeFile(done.bytes, commandLine.output, QString());
+    }
+
+    // The next picture of a stream on standard output. A reader that stops
+    // reading is said in one line that names the last frame it has whole.
+    bool streamFrame(const QByteArray &bytes, int index)
+    {
+        const int failure = SafeFile::writeStandardOutput(bytes);
+        if (failure == 0)
+            return true;
+        if (failure == EPIPE) {
+            reportError(index > commandLine.firstFrame
+                            ? QStringLiteral("the reader closed standard output after frame %1").arg(index - 1)
+                            : QStringLiteral("the reader closed standard output before frame %1").arg(index));
+        } else {
+            reportError(standardOutputFailure(QStringLiteral("frame %1").arg(index), failure));
+        }
+        return false;
+    }
+
+    bool writeAnimation()
+    {
+        const QByteArray bytes = animation->finish();
+        if (bytes.isEmpty()) {
+            reportError(QStringLiteral("cannot encode '%1': %2").arg(commandLine.output, animation->errorString()));
+            return false;
+        }
+        return writeFile(bytes, commandLine.output, QString());
+    }
+
+    // A whole file to its name or to standard output.
+    bool writeFile(const QByteArray &bytes, const QString &name, const QString &what)
+    {
         if (name == StandardOutputName) {
             if (const int failure = SafeFile::writeStandardOutput(bytes)) {
                 reportError(standardOutputFailure(QStringLiteral("the image"), failure));
@@ -263,8 +292,9 @@ private:
             }
             return true;
         }
-        if (QString failure; !SafeFile::writeFileAtomically(name, bytes, &failure)) {
-            reportError(QStringLiteral("cannot write %1'%2': %3").arg(what, name, failure));
+        QString error;
+        if (!SafeFile::writeFileAtomically(name, bytes, &error)) {
+            reportError(QStringLiteral("cannot write %1'%2': %3").arg(what, name, error));
             return false;
         }
         return true;
@@ -284,23 +314,30 @@ private:
     void reportWriteFailure()
     {
         const SafeFile::OutputSequence::Failure &failure = sequence->failure();
-        reportError(QStringLiteral("cannot write %1'%2': %3")
-                        .arg(describe(failure.index), nameOf(failure.index), failure.error));
+        reportError(QStringLiteral("cannot write %1: %2").arg(describe(failure.index), failure.error));
+    }
+
+    // The size that makes the texture box a map gives, when not 256 x 256.
+    QStringList textureSizeTexts() const
+    {
+        Render::FrameOptions size;
+        size.width = commandLine.frame.width;
+        size.height = commandLine.frame.height;
+        return framed ? frameOptionTexts(size) : QStringList();
     }
 
     const CommandLine &commandLine;
     const ErrorSink &reportError;
-    // Whether the images are drawn by Render::renderFrame, and its texture box.
+    // Whether the images are drawn by Render::renderFrame, and the S x S
+    // box of a texture for it.
     const bool framed = needsFramePass(commandLine.frame);
-    std::optional<Pixels::Picture> sizedBox;
-    std::unique_ptr<Render::HeadlessHost> host = std::make_unique<Render::HeadlessHost>();
-    // What the passes of the frames keep between them.
-    Render::Context context;
+    std::optional<Pixels::Picture> sizedTexture;
+    std::unique_ptr<Pixels::Raster> texture;
     std::optional<WorldMap> worldMap;
-    std::optional<Render::GlobeView> textureView;
-    std::optional<Pictures::AlphaPlane> coverage;
     // The frames of a sequence, several written at once.
     std::optional<SafeFile::OutputSequence> sequence;
+    // The frames of one animated file.
+    std::unique_ptr<Pictures::AnimationEncoder> animation;
 };
 
 } // namespace

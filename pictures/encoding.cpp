@@ -129,7 +129,11 @@ QByteArray encodePixels(const std::int32_t *image, int width, int height, const 
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, formatName(encoding.format));
     if (encoding.format == ImageFormat::Jpeg)
-        writer.setQuality(JpegQuality);
+        writer.setQuality(encoding.quality);
+    // Qt's PNG writer takes its deflate level from the quality: 85 is
+    // level 1, the fastest that still compresses
+    if (png && encoding.fastCompression)
+        writer.setQuality(85);
     if (png) {
         for (const auto &[keyword, text] : encoding.texts)
             writer.setText(keyword, text);

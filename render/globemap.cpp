@@ -61,9 +61,10 @@ SpherePoint texelNormal(int column, int row, double half)
 GlobeRotation::GlobeRotation(const GlobeView &view)
 {
     // The viewer looks at (latitude, longitude); east is right there, and
-    // north up along the central meridian
-    const double lambda = radians(double(view.longitude));
-    const double phi = radians(double(view.latitude));
+    // north up along the central meridian. The hundredths become degrees in
+    // one division, exact for whole degrees, rounded once otherwise
+    const double lambda = radians(double(view.longitudeHundredths) / 100.0);
+    const double phi = radians(double(view.latitudeHundredths) / 100.0);
     const double cosLambda = std::cos(lambda);
     const double sinLambda = std::sin(lambda);
     const double cosPhi = std::cos(phi);

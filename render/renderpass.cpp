@@ -96,11 +96,18 @@ std::int32_t shadeThroughKernel(const PassParameters &pass, const Vector &normal
 void setUpPassSphere()
 {
     // Make entry 0 the unit sphere about (0, 0, 1); x and y of the centre
-    // keep the table's initial 0
+    // keep the table's initial 0. Nothing is written when it already is, so
+    // that passes on several threads, once it is set up before they start,
+    // only read the table.
     Graphics::SceneObject &sphere = Objects[0];
+    const Graphics::Color white = Graphics::MakeColor(1.0f, 1.0f, 1.0f);
+    if (sphere.center.z == 1.0f && sphere.radius == 1.0f && sphere.color.r == white.r && sphere.color.g == white.g
+        && sphere.color.b == white.b && sphere.color.w == white.w && sphere.scale.x == 1.0f && sphere.scale.y == 1.0f
+        && sphere.scale.z == 1.0f)
+        return;
     sphere.center.z = 1.0f;
     sphere.radius = 1.0f;
-    sphere.color = Graphics::MakeColor(1.0f, 1.0f, 1.0f);
+    sphere.color = white;
     sphere.scale.x = 1.0f;
     sphere.scale.y = 1.0f;
     sphere.scale.z = 1.0f;

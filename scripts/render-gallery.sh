@@ -6,8 +6,7 @@
 #
 # Then the pictures of "A globe from a world map" into docs/images/world/,
 # from NASA's Blue Marble as Debian's package xplanet-images installs it,
-# with ImageMagick to lay the transparent globe on a colour and to set the
-# frames of the turning globe side by side:
+# with ImageMagick to lay the transparent globe on a colour:
 #     apt-get install xplanet-images imagemagick
 #
 # Needs a built glomeron-render (in build/, or the folder given as $BUILD_DIR).
@@ -80,10 +79,8 @@ render_all "$world" "${globes[@]}"
 convert "$world/pacific-transparent.png" -background '#2d5d7b' -flatten -strip "$world/pacific-on-colour.png"
 echo "$world/pacific-transparent.png $world/pacific-on-colour.png"
 
-# A turning globe: eight frames 45 degrees apart, set side by side
-frames=$(mktemp -d)
-trap 'rm -rf "$frames"' EXIT
+# A turning globe, as the README's command writes it but lossy, to keep the
+# page light
 "$renderer" --world-map "$map" --view-latitude 15 --latitude 135 --longitude 40 \
-    --frames 8 --vary view-longitude=-180:135 "$frames/turn-%d.png"
-convert "$frames"/turn-{0..7}.png +append -strip "$world/turning.png"
-echo "$world/turning.png"
+    --frames 72 --cycle --vary view-longitude=180:-180 --quality 60 "$world/globe.webp"
+echo "$world/globe.webp"

@@ -12,12 +12,21 @@
 // single-frame process timed beside it; "single_frame_ratio" is the
 // sequence's wall time over the single frame's (the goal is at most 15),
 // "cpu_ratio" the same in CPU time, which a busy machine disturbs less.
+//
+// And a turning globe from a world map (NASA's Blue Marble from
+// xplanet-images where it is installed, a drawn map otherwise): 72 frames
+// into one lossless WebP, the same into one GIF, and 360 frames streamed to
+// standard output as PNGs, each against one single-frame process writing a
+// PNG of the same map (the goals are at most 25 times its wall time);
+// "peak_rss_mb" is the turn's peak resident memory, "file_kb" the file's size.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +34,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -35,12 +45,13 @@ namespace {
 struct RunTime {
     double wall = 0.0;
     double cpu = 0.0;
+    double peakMegabytes = 0.0;
 };
 
 // Runs a program once with these arguments; false if it could not start or
 // did not succeed.
 bool runExecutable(const char *program, std::vector<const char *> arguments, const char *workingDirectory,
-                   RunTime *time)
+                   RunTime *time, bool discardOutput = false)
 {
     arguments.insert(arguments.begin(), program);
     arguments.push_back(nullptr);
@@ -50,6 +61,8 @@ bool runExecutable(const char *program, std::vector<const char *> arguments, con
         return false;
     if (child == 0) {
         if (workingDirectory && chdir(workingDirectory) != 0)
+            _exit(127);
+        if (discardOutput && dup2(open("/dev/null", O_WRONLY), STDOUT_FILENO) < 0)
             _exit(127);
         execv(program, const_cast<char *const *>(arguments.data()));
         _exit(127);
@@ -61,13 +74,15 @@ bool runExecutable(const char *program, std::vector<const char *> arguments, con
         time->wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
         time->cpu = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+        time->peakMegabytes = double(usage.ru_maxrss) / 1024.0;
     }
     return finished && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool runProgram(std::vector<const char *> arguments, const char *workingDirectory = nullptr, RunTime *time = nullptr)
+bool runProgram(std::vector<const char *> arguments, const char *workingDirectory = nullptr, RunTime *time = nullptr,
+                bool discardOutput = false)
 {
-    return runExecutable(GLOMERON_RENDER, std::move(arguments), workingDirectory, time);
+    return runExecutable(GLOMERON_RENDER, std::move(arguments), workingDirectory, time, discardOutput);
 }
 
 // A 256 x 256 texture whose every texel differs from its neighbours.
@@ -124,6 +139,23 @@ void processWithTexture(benchmark::State &state)
     state.counters["cpu_ratio"] = median(cpus) / median(doNothingCpus);
 }
 
+// Runs the program five times; *time is the median wall and CPU time.
+bool medianOfFive(const std::vector<const char *> &arguments, const char *workingDirectory, RunTime *time)
+{
+    std::vector<double> walls;
+    std::vector<double> cpus;
+    for (int k = 0; k < 5; ++k) {
+        RunTime single;
+        if (!runProgram(arguments, workingDirectory, &single))
+            return false;
+        walls.push_back(single.wall);
+        cpus.push_back(single.cpu);
+    }
+    time->wall = median(walls);
+    time->cpu = median(cpus);
+    return true;
+}
+
 void sequenceOf360Frames(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -139,16 +171,10 @@ void sequenceOf360Frames(benchmark::State &state)
     std::vector<double> cpuRatios;
     std::vector<double> singleWalls;
     for (auto _ : state) {
-        std::vector<double> walls;
-        std::vector<double> cpus;
-        for (int k = 0; k < 5; ++k) {
-            RunTime single;
-            if (!runProgram({"--texture", "texture.bmp", "single.bmp"}, folder.constData(), &single)) {
-                state.SkipWithError("glomeron-render failed");
-                return;
-            }
-            walls.push_back(single.wall);
-            cpus.push_back(single.cpu);
+        RunTime single;
+        if (!medianOfFive({"--texture", "texture.bmp", "single.bmp"}, folder.constData(), &single)) {
+            state.SkipWithError("glomeron-render failed");
+            return;
         }
         RunTime sequence;
         if (!runProgram({"--texture", "texture.bmp", "--frames", "360", "--vary", "longitude=-180:179", "frame-%03d.bmp"},
@@ -157,16 +183,92 @@ void sequenceOf360Frames(benchmark::State &state)
             return;
         }
         state.SetIterationTime(sequence.wall);
-        singleWalls.push_back(median(walls));
-        wallRatios.push_back(sequence.wall / median(walls));
-        cpuRatios.push_back(sequence.cpu / median(cpus));
+        singleWalls.push_back(single.wall);
+        wallRatios.push_back(sequence.wall / single.wall);
+        cpuRatios.push_back(sequence.cpu / single.cpu);
     }
     state.counters["single_frame_ms"] = median(singleWalls) * 1e3;
     state.counters["single_frame_ratio"] = median(wallRatios);
     state.counters["cpu_ratio"] = median(cpuRatios);
 }
 
+// The Blue Marble where xplanet-images put it; otherwise a drawn map of the
+// same size in `folder`.
+QByteArray worldMapIn(const QTemporaryDir &dir)
+{
+    const QString blueMarble = QStringLiteral("/usr/share/xplanet/images/earth.jpg");
+    if (QFileInfo(blueMarble).isReadable())
+        return blueMarble.toLocal8Bit();
+    QImage map(1000, 500, QImage::Format_RGB32);
+    for (int y = 0; y < map.height(); ++y) {
+        for (int x = 0; x < map.width(); ++x)
+            map.setPixel(x, y, qRgb(x % 256, y % 256, ((x / 25 + y / 25) % 2) * 200));
+    }
+    const QString path = dir.filePath(QStringLiteral("map.jpg"));
+    return map.save(path, "JPEG", 95) ? path.toLocal8Bit() : QByteArray();
+}
+
+void worldMapTurn(benchmark::State &state, const char *frames, const char *output)
+{
+    QTemporaryDir dir;
+    const QByteArray folder = dir.path().toLocal8Bit();
+    const QByteArray map = worldMapIn(dir);
+    if (!dir.isValid() || map.isEmpty()) {
+        state.SkipWithError("cannot write the map");
+        return;
+    }
+    const bool stream = std::string_view(output) == "-";
+
+    std::vector<double> wallRatios;
+    std::vector<double> cpuRatios;
+    std::vector<double> turnWalls;
+    std::vector<double> peaks;
+    for (auto _ : state) {
+        RunTime single;
+        if (!medianOfFive({"--world-map", map.constData(), "--view-longitude", "30", "single.png"}, folder.constData(),
+                          &single)) {
+            state.SkipWithError("glomeron-render failed");
+            return;
+        }
+        RunTime turn;
+        if (!runProgram({"--world-map", map.constData(), "--frames", frames, "--cycle", "--vary",
+                         "view-longitude=180:-180", output},
+                        folder.constData(), &turn, stream)) {
+            state.SkipWithError("glomeron-render failed");
+            return;
+        }
+        state.SetIterationTime(turn.wall);
+        turnWalls.push_back(turn.wall);
+        peaks.push_back(turn.peakMegabytes);
+        wallRatios.push_back(turn.wall / single.wall);
+        cpuRatios.push_back(turn.cpu / single.cpu);
+    }
+    state.counters["single_frame_ratio"] = median(wallRatios);
+    state.counters["cpu_ratio"] = median(cpuRatios);
+    state.counters["peak_rss_mb"] = median(peaks);
+    if (!stream)
+        state.counters["file_kb"] = double(QFileInfo(dir.filePath(QString::fromLatin1(output))).size()) / 1024.0;
+}
+
 } // namespace
+
+BENCHMARK_CAPTURE(worldMapTurn, webp72, "72", "globe.webp")
+    ->Name("RenderProcess/turn72/webp")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+
+BENCHMARK_CAPTURE(worldMapTurn, gif72, "72", "globe.gif")
+    ->Name("RenderProcess/turn72/gif")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+
+BENCHMARK_CAPTURE(worldMapTurn, stream360, "360", "-")
+    ->Name("RenderProcess/turn360/png-stream")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 BENCHMARK(sequenceOf360Frames)
     ->Name("RenderProcess/frames360/bmp")

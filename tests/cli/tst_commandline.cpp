@@ -9,6 +9,7 @@
 
 Q_DECLARE_METATYPE(Cli::Action)
 Q_DECLARE_METATYPE(Pictures::ImageFormat)
+Q_DECLARE_METATYPE(Cli::FrameOutput)
 
 using Cli::Action;
 using Cli::parseCommandLine;
@@ -33,6 +34,9 @@ private slots:
     void sequence();
     void frameOptions_data();
     void frameOptions();
+    void outputs_data();
+    void outputs();
+    void animationOptions();
     void refused_data();
     void refused();
     void helpAndVersion_data();
@@ -163,8 +167,8 @@ void TestCommandLine::worldMap()
     QCOMPARE(line.action, Action::Render);
     QCOMPARE(line.source.worldMap, QStringLiteral("maps/blue marble.jpg"));
     QVERIFY(line.source.texture.isEmpty());
-    QCOMPARE(int(line.values.viewLongitude), -45);
-    QCOMPARE(int(line.values.viewLatitude), 90);
+    QCOMPARE(int(line.values.viewLongitude), -4500);
+    QCOMPARE(int(line.values.viewLatitude), 9000);
     QCOMPARE(line.saveTexture, QStringLiteral("texture.PNG"));
     QCOMPARE(line.saveTextureFormat, Pictures::ImageFormat::Png);
 
@@ -280,6 +284,78 @@ void TestCommandLine::frameOptions()
     QCOMPARE(Cli::frameOptionTexts(line.frame), named);
     QCOMPARE(line.frame.threads, Cli::availableThreads());
     QCOMPARE(parseCommandLine(QStringList{"--threads", "3"} + arguments).frame.threads, 3);
+
+void TestCommandLine::outputs_data()
+{
+    // Where the pictures go and in which format: the frame output (for
+    // frames), the animated format ("" for a still one) and the still format
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Cli::FrameOutput>("frameOutput");
+    QTest::addColumn<QString>("animation");
+    QTest::addColumn<Pictures::ImageFormat>("format");
+    using O = Cli::FrameOutput;
+    using F = Pictures::ImageFormat;
+    QTest::newRow("one GIF image") << QStringList{"sphere.gif"} << O::Numbered << "gif" << F::Bitmap;
+    QTest::newRow("one WebP image to standard output") << QStringList{"--format", "WEBP", "-"} << O::Numbered << "webp" << F::Bitmap;
+    QTest::newRow("frames in one WebP") << QStringList{"--frames", "3", "globe.WebP"} << O::OneFile << "webp" << F::Bitmap;
+    QTest::newRow("frames in one GIF, by --format") << QStringList{"--frames", "3", "--format", "gif", "turn"} << O::OneFile << "gif" << F::Bitmap;
+    QTest::newRow("frames in one GIF on standard output") << QStringList{"--frames", "3", "--format", "gif", "-"} << O::OneFile << "gif" << F::Bitmap;
+    QTest::newRow("numbered one-frame GIFs") << QStringList{"--frames", "3", "g-%02d.gif"} << O::Numbered << "gif" << F::Bitmap;
+    QTest::newRow("a stream of PNGs") << QStringList{"--frames", "3", "-"} << O::Stream << "" << F::Png;
+    QTest::newRow("a stream of JPEGs") << QStringList{"--frames", "3", "--format", "jpg", "-"} << O::Stream << "" << F::Jpeg;
+    QTest::newRow("a stream of bitmaps") << QStringList{"--frames", "3", "--format", "bmp", "-"} << O::Stream << "" << F::Bitmap;
+    QTest::newRow("numbered PNGs") << QStringList{"--frames", "3", "f%d.png"} << O::Numbered << "" << F::Png;
+}
+
+void TestCommandLine::outputs()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(Cli::FrameOutput, frameOutput);
+    QFETCH(QString, animation);
+    QFETCH(Pictures::ImageFormat, format);
+    const Cli::CommandLine line = parseCommandLine(arguments);
+    QVERIFY2(line.action == Action::Render, qPrintable(line.message));
+    if (line.frames > 0)
+        QCOMPARE(line.frameOutput, frameOutput);
+    const QString animated = !line.animation ? QString()
+        : *line.animation == Pictures::AnimationFormat::Gif ? QStringLiteral("gif") : QStringLiteral("webp");
+    QCOMPARE(animated, animation);
+    if (!line.animation)
+        QCOMPARE(line.format, format);
+}
+
+void TestCommandLine::animationOptions()
+{
+    const Cli::CommandLine line = parseCommandLine(
+        {"--world-map", "m.jpg", "--frames", "72", "--cycle", "--vary", "view-longitude=180:-180", "--fps", "30",
+         "--loop", "3", "--quality", "80", "--transparent", "globe.webp"});
+    QVERIFY2(line.action == Action::Render, qPrintable(line.message));
+    QCOMPARE(line.fps, 30);
+    QCOMPARE(line.loopCount, 3);
+    QCOMPARE(line.quality, std::optional<int>(80));
+    QVERIFY(line.cycle);
+    QVERIFY(line.transparent);
+    QCOMPARE(line.firstFrame, 0);
+    QCOMPARE(line.lastFrame, 71);
+    QCOMPARE(line.variations[0].from, 18000);
+    QCOMPARE(line.variations[0].to, -18000);
+
+    // Without them: 25 frames a second, for ever, the whole sequence
+    const Cli::CommandLine plain = parseCommandLine({"--frames", "10", "--frame-range", "3:3", "f%d.jpg"});
+    QVERIFY2(plain.action == Action::Render, qPrintable(plain.message));
+    QCOMPARE(plain.fps, 25);
+    QCOMPARE(plain.loopCount, 0);
+    QCOMPARE(plain.quality, std::optional<int>());
+    QCOMPARE(plain.firstFrame, 3);
+    QCOMPARE(plain.lastFrame, 3);
+
+    // Fractional views in hundredths; a JPEG's quality
+    const Cli::CommandLine view = parseCommandLine(
+        {"--world-map", "m.jpg", "--view-longitude", "12.34", "--view-latitude", "-0.5", "--quality", "0", "o.jpeg"});
+    QVERIFY2(view.action == Action::Render, qPrintable(view.message));
+    QCOMPARE(int(view.values.viewLongitude), 1234);
+    QCOMPARE(int(view.values.viewLatitude), -50);
+    QCOMPARE(view.quality, std::optional<int>(0));
 }
 
 void TestCommandLine::refused_data()
@@ -326,8 +402,12 @@ void TestCommandLine::refused_data()
     QTest::newRow("view latitude without a map") << QStringList{"--view-latitude", "10", "o"} << QStringList{"--view-latitude", map};
     QTest::newRow("view latitude above") << QStringList{"--world-map", "m.png", "--view-latitude", "91", "o"}
                                          << QStringList{"--view-latitude", "'91'", "out of range", "-90 to 90"};
-    QTest::newRow("view longitude off the grid") << QStringList{"--world-map", "m.png", "--view-longitude", "0.5", "o"}
-                                                 << QStringList{"--view-longitude", "'0.5'", "whole", "-180 to 180"};
+    QTest::newRow("view longitude off the grid") << QStringList{"--world-map", "m.png", "--view-longitude", "0.125", "o"}
+                                                 << QStringList{"--view-longitude", "'0.125'", "steps of 0.01", "-180 to 180"};
+    QTest::newRow("view latitude off the grid") << QStringList{"--world-map", "m.png", "--view-latitude", "-12.341", "o"}
+                                                << QStringList{"--view-latitude", "'-12.341'", "steps of 0.01", "-90 to 90"};
+    QTest::newRow("view longitude just above") << QStringList{"--world-map", "m.png", "--view-longitude", "180.01", "o"}
+                                               << QStringList{"--view-longitude", "'180.01'", "out of range"};
     QTest::newRow("saved texture without a map") << QStringList{"--save-texture", "t.png", "o"} << QStringList{"--save-texture", map};
     QTest::newRow("saved texture as JPEG") << QStringList{"--world-map", "m.png", "--save-texture", "t.jpg", "o"}
                                            << QStringList{"--save-texture", "'t.jpg'", ".bmp", ".png"};
@@ -341,9 +421,11 @@ void TestCommandLine::refused_data()
                                                << QStringList{"--save-texture", "--frames"};
 
     // Formats
-    const QString formats = QStringLiteral(".bmp, .png, .jpg, .jpeg");
-    QTest::newRow("unknown extension") << QStringList{"sphere.gif"} << QStringList{"OUTPUT", "'sphere.gif'", ".gif", formats, "--format"};
-    QTest::newRow("unknown format") << QStringList{"--format", "gif", "o"} << QStringList{"--format", "'gif'", "bmp, png, jpg or jpeg"};
+    const QString formats = QStringLiteral(".bmp, .png, .jpg, .jpeg, .gif, .webp");
+    QTest::newRow("unknown extension") << QStringList{"sphere.tif"} << QStringList{"OUTPUT", "'sphere.tif'", ".tif", formats, "--format"};
+    QTest::newRow("unknown format") << QStringList{"--format", "tiff", "o"} << QStringList{"--format", "'tiff'", "bmp, png, jpg, jpeg, gif or webp"};
+    QTest::newRow("animated format against the extension") << QStringList{"--format", "webp", "sphere.gif"}
+                                                           << QStringList{"OUTPUT", "'sphere.gif'", "--format", "webp"};
     QTest::newRow("format against the extension") << QStringList{"--format", "png", "sphere.bmp"}
                                                   << QStringList{"OUTPUT", "'sphere.bmp'", "--format", "png"};
     QTest::newRow("transparent bitmap") << QStringList{"--transparent", "o.bmp"} << QStringList{"--transparent", "'o.bmp'", "PNG"};
@@ -362,7 +444,8 @@ void TestCommandLine::refused_data()
     QTest::newRow("width of zero") << QStringList{"--frames", "3", "g%00d.png"} << QStringList{"OUTPUT", "'%00", field};
     QTest::newRow("a string field") << QStringList{"--frames", "3", "g%s%d.png"} << QStringList{"OUTPUT", "'%s'", field};
     QTest::newRow("a percent sign at the end") << QStringList{"--frames", "3", "g%d.png%"} << QStringList{"OUTPUT", "'%'", field};
-    QTest::newRow("frames to standard output") << QStringList{"--frames", "3", "-"} << QStringList{"OUTPUT", "'-'", "no number field"};
+    QTest::newRow("a percent sign in an animation's name") << QStringList{"--frames", "3", "100%.gif"}
+                                                           << QStringList{"OUTPUT", "'100%.gif'", "'%.g'", field, "without %"};
     QTest::newRow("frame extension unknown") << QStringList{"--frames", "3", "g.%d"} << QStringList{"OUTPUT", "'g.0'", "--format"};
     const QString vary = QStringLiteral("NAME=FROM:TO");
     QTest::newRow("vary without frames") << QStringList{"--vary", "power=1:2", "o"} << QStringList{"--vary", "'power=1:2'", "--frames"};
@@ -400,6 +483,45 @@ void TestCommandLine::refused_data()
     QTest::newRow("threads 0") << QStringList{"--threads", "0", "o"} << QStringList{"--threads", "'0'", "1 to 1024"};
     QTest::newRow("vary the view past the pole") << QStringList{"--world-map", "m.png", "--frames", "3", "--vary", "view-latitude=0:100", "f%d"}
                                                  << QStringList{"--vary", "TO '100'", "-90 to 90"};
+    QTest::newRow("vary the view past two decimals") << QStringList{"--world-map", "m.png", "--frames", "3", "--vary", "view-longitude=0.001:10", "f%d"}
+                                                     << QStringList{"--vary", "FROM '0.001'", "steps of 0.01"};
+
+    // Animations, streams, loops and ranges of frames
+    const QString animated = QStringLiteral("GIF or WebP");
+    QTest::newRow("fps with a PNG") << QStringList{"--fps", "30", "o.png"} << QStringList{"--fps", "'o.png'", "PNG", animated};
+    QTest::newRow("fps with numbered bitmaps") << QStringList{"--frames", "3", "--fps", "30", "f%d"} << QStringList{"--fps", "a bitmap", animated};
+    QTest::newRow("fps with a stream of PNGs") << QStringList{"--frames", "3", "--fps", "30", "-"} << QStringList{"--fps", "'-'", "PNG", animated};
+    QTest::newRow("loop with a JPEG") << QStringList{"--loop", "2", "o.jpg"} << QStringList{"--loop", "JPEG", animated};
+    QTest::newRow("fps 0") << QStringList{"--fps", "0", "o.gif"} << QStringList{"--fps", "'0'", "out of range", "1 to 100"};
+    QTest::newRow("fps 101") << QStringList{"--fps", "101", "o.webp"} << QStringList{"--fps", "'101'", "out of range", "1 to 100"};
+    QTest::newRow("fps not whole") << QStringList{"--fps", "29.97", "o.webp"} << QStringList{"--fps", "not a whole number"};
+    QTest::newRow("loop below 0") << QStringList{"--loop", "-1", "o.gif"} << QStringList{"--loop", "'-1'", "out of range", "0 to 65535"};
+    QTest::newRow("loop above 65535") << QStringList{"--loop", "65536", "o.gif"} << QStringList{"--loop", "out of range"};
+    QTest::newRow("quality with a bitmap") << QStringList{"--quality", "80", "o.bmp"} << QStringList{"--quality", "a bitmap", "JPEG or WebP"};
+    QTest::newRow("quality with a PNG") << QStringList{"--quality", "80", "--format", "png", "-"} << QStringList{"--quality", "PNG", "no quality"};
+    QTest::newRow("quality with a GIF") << QStringList{"--frames", "3", "--quality", "80", "o.gif"} << QStringList{"--quality", "GIF", "no quality"};
+    QTest::newRow("quality above 100") << QStringList{"--quality", "101", "o.jpg"} << QStringList{"--quality", "'101'", "out of range", "0 to 100"};
+    QTest::newRow("quality not a number") << QStringList{"--quality", "high", "o.webp"} << QStringList{"--quality", "'high'", "not a number"};
+    QTest::newRow("cycle without frames") << QStringList{"--cycle", "o.png"} << QStringList{"--cycle", "--frames"};
+    QTest::newRow("cycle without vary") << QStringList{"--frames", "3", "--cycle", "f%d.png"} << QStringList{"--cycle", "--vary"};
+    const QString range = QStringLiteral("FIRST:LAST");
+    QTest::newRow("range without frames") << QStringList{"--frame-range", "0:1", "o.png"} << QStringList{"--frame-range", "'0:1'", "--frames"};
+    QTest::newRow("range past the last frame") << QStringList{"--frames", "10", "--frame-range", "5:10", "f%d.png"}
+                                               << QStringList{"--frame-range", "LAST '10'", "out of range", "0 to 9"};
+    QTest::newRow("range below the first frame") << QStringList{"--frames", "10", "--frame-range", "-1:3", "f%d.png"}
+                                                 << QStringList{"--frame-range", "FIRST '-1'", "out of range", range};
+    QTest::newRow("range reversed") << QStringList{"--frames", "10", "--frame-range", "6:5", "f%d.png"}
+                                    << QStringList{"--frame-range", "'6:5'", "after", range};
+    QTest::newRow("range of one number") << QStringList{"--frames", "10", "--frame-range", "5", "f%d.png"}
+                                         << QStringList{"--frame-range", "'5'", range};
+    QTest::newRow("range with an animated file") << QStringList{"--frames", "10", "--frame-range", "0:4", "globe.webp"}
+                                                 << QStringList{"--frame-range", "numbered"};
+    QTest::newRow("range with standard output") << QStringList{"--frames", "10", "--frame-range", "0:4", "-"}
+                                                << QStringList{"--frame-range", "numbered"};
+    QTest::newRow("range with an animation on standard output") << QStringList{"--frames", "10", "--frame-range", "0:4", "--format", "gif", "-"}
+                                                                << QStringList{"--frame-range", "numbered"};
+    QTest::newRow("transparent frames streamed as bitmaps") << QStringList{"--frames", "3", "--transparent", "--format", "bmp", "-"}
+                                                            << QStringList{"--transparent", "a bitmap"};
 }
 
 void TestCommandLine::refused()

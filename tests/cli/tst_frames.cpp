@@ -35,33 +35,45 @@ private slots:
 void TestFrames::variedValues_data()
 {
     // The position of frame i of N goes from FROM to TO as
-    // FROM + (TO - FROM) * i / (N - 1), rounded half away from zero
+    // FROM + (TO - FROM) * i / (N - 1), or / N when the frames cycle, rounded
+    // half away from zero to the position's step (a view's hundredths)
+    QTest::addColumn<bool>("cycle");
     QTest::addColumn<Varied>("what");
     QTest::addColumn<Field>("field");
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
     QTest::addColumn<QList<int>>("positions");
     QTest::newRow("-0.5 rounds away from zero")
-        << Varied::Longitude << Field(&ImageValues::longitude) << -180 << 179 << QList<int>{-180, -1, 179};
+        << false << Varied::Longitude << Field(&ImageValues::longitude) << -180 << 179 << QList<int>{-180, -1, 179};
     QTest::newRow("thirds round to nearest")
-        << Varied::Latitude << Field(&ImageValues::latitude) << 0 << 1 << QList<int>{0, 0, 1, 1};
-    QTest::newRow("a half rounds up") << Varied::Latitude << Field(&ImageValues::latitude) << 0 << 1 << QList<int>{0, 1, 1};
+        << false << Varied::Latitude << Field(&ImageValues::latitude) << 0 << 1 << QList<int>{0, 0, 1, 1};
+    QTest::newRow("a half rounds up") << false << Varied::Latitude << Field(&ImageValues::latitude) << 0 << 1 << QList<int>{0, 1, 1};
     QTest::newRow("a half below zero rounds down")
-        << Varied::Latitude << Field(&ImageValues::latitude) << 0 << -1 << QList<int>{0, -1, -1};
-    QTest::newRow("a half from a negative start")
-        << Varied::ViewLongitude << Field(&ImageValues::viewLongitude) << -3 << 0 << QList<int>{-3, -2, 0};
+        << false << Varied::Latitude << Field(&ImageValues::latitude) << 0 << -1 << QList<int>{0, -1, -1};
+    QTest::newRow("a half of a hundredth of a degree from a negative start")
+        << false << Varied::ViewLongitude << Field(&ImageValues::viewLongitude) << -3 << 0 << QList<int>{-3, -2, 0};
     QTest::newRow("counting down")
-        << Varied::ViewLatitude << Field(&ImageValues::viewLatitude) << 90 << -90 << QList<int>{90, 30, -30, -90};
-    QTest::newRow("hundredths") << Varied::Power << Field(&ImageValues::power) << 50 << 200 << QList<int>{50, 100, 150, 200};
-    QTest::newRow("a half of a hundredth") << Varied::Gamma << Field(&ImageValues::gamma) << 1 << 2 << QList<int>{1, 2, 2};
+        << false << Varied::ViewLatitude << Field(&ImageValues::viewLatitude) << 90 << -90 << QList<int>{90, 30, -30, -90};
+    QTest::newRow("hundredths") << false << Varied::Power << Field(&ImageValues::power) << 50 << 200 << QList<int>{50, 100, 150, 200};
+    QTest::newRow("a half of a hundredth") << false << Varied::Gamma << Field(&ImageValues::gamma) << 1 << 2 << QList<int>{1, 2, 2};
     QTest::newRow("phong, standing still")
-        << Varied::Phong << Field(&ImageValues::phong) << 700 << 700 << QList<int>{700, 700, 700, 700, 700};
+        << false << Varied::Phong << Field(&ImageValues::phong) << 700 << 700 << QList<int>{700, 700, 700, 700, 700};
     QTest::newRow("many frames, few positions")
-        << Varied::Longitude << Field(&ImageValues::longitude) << 0 << 2 << QList<int>{0, 0, 1, 1, 1, 2, 2};
+        << false << Varied::Longitude << Field(&ImageValues::longitude) << 0 << 2 << QList<int>{0, 0, 1, 1, 1, 2, 2};
+    QTest::newRow("a whole turn, cycling: TO is never drawn") << true << Varied::ViewLongitude
+        << Field(&ImageValues::viewLongitude) << 18000 << -18000
+        << QList<int>{18000, 13500, 9000, 4500, 0, -4500, -9000, -13500};
+    QTest::newRow("cycling, thirds of a degree to hundredths")
+        << true << Varied::ViewLatitude << Field(&ImageValues::viewLatitude) << 0 << 100 << QList<int>{0, 33, 67};
+    QTest::newRow("cycling, a half below zero rounds down")
+        << true << Varied::Latitude << Field(&ImageValues::latitude) << 0 << -1 << QList<int>{0, -1};
+    QTest::newRow("cycling, a half above zero rounds up")
+        << true << Varied::Power << Field(&ImageValues::power) << 100 << 103 << QList<int>{100, 102};
 }
 
 void TestFrames::variedValues()
 {
+    QFETCH(bool, cycle);
     QFETCH(Varied, what);
     QFETCH(Field, field);
     QFETCH(int, from);
@@ -72,7 +84,7 @@ void TestFrames::variedValues()
     const QList<Cli::Variation> variations{{what, from, to}};
     const int count = int(positions.size());
     for (int index = 0; index < count; ++index) {
-        ImageValues values = Cli::frameValues(base, variations, index, count);
+        ImageValues values = Cli::frameValues(base, variations, index, count, cycle);
         QCOMPARE(int(values.*field), positions[index]);
 
         // Nothing else moves
@@ -85,12 +97,12 @@ void TestFrames::variedValues()
 void TestFrames::severalVaryTogether()
 {
     const QList<Cli::Variation> variations{{Varied::Longitude, -180, 180}, {Varied::Phong, 0, 5000}};
-    const ImageValues middle = Cli::frameValues(ImageValues(), variations, 2, 5);
+    const ImageValues middle = Cli::frameValues(ImageValues(), variations, 2, 5, false);
     QCOMPARE(int(middle.longitude), 0);
     QCOMPARE(int(middle.phong), 2500);
     QCOMPARE(int(middle.latitude), 0);
     QCOMPARE(int(middle.power), 100);
-    const ImageValues last = Cli::frameValues(ImageValues(), variations, 4, 5);
+    const ImageValues last = Cli::frameValues(ImageValues(), variations, 4, 5, false);
     QCOMPARE(int(last.longitude), 180);
     QCOMPARE(int(last.phong), 5000);
 }
@@ -143,6 +155,15 @@ void TestFrames::reproducingOptions_data()
     QTest::newRow("world map, view, transparent")
         << QStringList{"--transparent", "--view-latitude", "-30", "--view-longitude", "0", "--world-map", "maps/world.jpg"}
         << QStringList{"--world-map", "maps/world.jpg", "--view-latitude", "-30", "--transparent"};
+    QTest::newRow("fractional views, as few decimals as they need")
+        << QStringList{"--world-map", "w.jpg", "--view-longitude", "12.30", "--view-latitude", "-0.05"}
+        << QStringList{"--world-map", "w.jpg", "--view-longitude", "12.3", "--view-latitude", "-0.05"};
+    QTest::newRow("whole views written whole")
+        << QStringList{"--world-map", "w.jpg", "--view-longitude", "-180.00", "--view-latitude", "+89.5"}
+        << QStringList{"--world-map", "w.jpg", "--view-longitude", "-180", "--view-latitude", "89.5"};
+    QTest::newRow("a view just off whole degrees")
+        << QStringList{"--world-map", "w.jpg", "--view-longitude", "-179.99", "--view-latitude", "0.01"}
+        << QStringList{"--world-map", "w.jpg", "--view-longitude", "-179.99", "--view-latitude", "0.01"};
 }
 
 void TestFrames::reproducingOptions()
@@ -165,7 +186,7 @@ void TestFrames::textureOptions()
 {
     // What makes the texture: the map and the view, nothing of the light
     ImageValues values;
-    values.viewLongitude = 120;
+    values.viewLongitude = 12000;
     values.power = 300;
     values.lens = true;
     QCOMPARE(Cli::textureOptions({QString(), QStringLiteral("w.png")}, values),

@@ -400,7 +400,7 @@ void TestRenderOutput::usageErrorsWriteNothing_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("mention");
-    QTest::newRow("unknown extension") << QStringList{"sphere.gif"} << "'sphere.gif'";
+    QTest::newRow("unknown extension") << QStringList{"sphere.tif"} << "'sphere.tif'";
     QTest::newRow("transparent bitmap") << QStringList{"--transparent", "sphere.bmp"} << "--transparent";
     QTest::newRow("view without a map") << QStringList{"--view-longitude", "10", "sphere.bmp"} << "--view-longitude";
     QTest::newRow("frames without a field") << QStringList{"--frames", "3", "sphere.bmp"} << "number field";

@@ -153,8 +153,8 @@ void TestSequences::pngFramesNameTheirOwnOptions()
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     const QStringList expected{
         "--world-map map.png --view-longitude -180 --view-latitude -40 --latitude 100 --longitude 40 --transparent",
-        "--world-map map.png --view-longitude -60 --view-latitude -13 --latitude 100 --longitude 40 --transparent",
-        "--world-map map.png --view-longitude 60 --view-latitude 13 --latitude 100 --longitude 40 --transparent",
+        "--world-map map.png --view-longitude -60 --view-latitude -13.33 --latitude 100 --longitude 40 --transparent",
+        "--world-map map.png --view-longitude 60 --view-latitude 13.33 --latitude 100 --longitude 40 --transparent",
         "--world-map map.png --view-longitude 180 --view-latitude 40 --latitude 100 --longitude 40 --transparent"};
     QByteArray previous;
     for (int index = 0; index < 4; ++index) {

@@ -226,7 +226,7 @@ void TestWorldMap::uniformMapsGiveUniformTextures()
     QImage map(size, QImage::Format_ARGB32);
     map.fill(colour);
     const Pixels::Raster texture =
-        Cli::WorldMap(map).texture(Render::GlobeView{viewLongitude, viewLatitude}, Pixels::TextureBackground);
+        Cli::WorldMap(map).texture(Render::GlobeView{viewLongitude * 100, viewLatitude * 100}, Pixels::TextureBackground);
     QVERIFY(texture == Pixels::Raster(Pictures::colorLongFromRgb(texel)));
 }
 
@@ -272,7 +272,7 @@ void TestWorldMap::longitudeWrapsAround()
         map.setPixel(0, y, qRgb(255, 0, 0));
         map.setPixel(7, y, qRgb(0, 0, 255));
     }
-    const Pixels::Raster texture = Cli::WorldMap(map).texture(Render::GlobeView{180, 0}, Pixels::TextureBackground);
+    const Pixels::Raster texture = Cli::WorldMap(map).texture(Render::GlobeView{18000, 0}, Pixels::TextureBackground);
     for (const int column : {127, 128}) {
         const QRgb middle = Pictures::rgbFromColorLong(texture.pixel(column, 128));
         QVERIFY2(qRed(middle) > 100 && qBlue(middle) > 100 && qRed(middle) + qBlue(middle) >= 254,
@@ -328,7 +328,7 @@ void TestWorldMap::mapConvertedInPlaceGivesTheSameTexture()
     // A map no one else holds is converted in place; one that is shared
     // is copied: the texture is the same
     QFETCH(QImage, map);
-    const Render::GlobeView view{-40, 25};
+    const Render::GlobeView view{-4000, 2500};
     const Pixels::Raster shared = Cli::WorldMap(map).texture(view, Pixels::TextureBackground);
     QImage alone = map.copy();
     const Pixels::Raster inPlace = Cli::WorldMap(std::move(alone)).texture(view, Pixels::TextureBackground);

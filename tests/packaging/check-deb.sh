@@ -46,7 +46,8 @@ find_libc() {
 
 [ "$(dpkg-deb -f "$deb" Package)" = glomeron ] || fail "the package is not called glomeron"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6core6 libqt6gui6 libqt6widgets6 libstdc++6 libc6; do
+# glomeron-render writes animated WebP and GIF files through these
+for library in libqt6core6 libqt6gui6 libqt6widgets6 libstdc++6 libc6 libwebp7 libwebpmux3 libgif7; do
     grep -q "^ *$library\( \|\$\)" <<<"${depends//,/$'\n'}" || fail "Depends does not name $library: $depends"
 done
 

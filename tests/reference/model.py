@@ -510,9 +510,10 @@ def subsolar_point(unix_seconds):
 def view_axes(view_longitude, view_latitude):
     """The globe's coordinates (towards 0/0, towards 0/90E, towards the north
     pole) of the viewer's right, up and line of sight back to the viewer, for
-    a view centred on whole degrees."""
-    lam = float(view_longitude) * PI / 180.0
-    phi = float(view_latitude) * PI / 180.0
+    a view centred on a place given in whole hundredths of a degree: each
+    becomes degrees in one division by 100 (exact for whole degrees)."""
+    lam = (float(view_longitude) / 100.0) * PI / 180.0
+    phi = (float(view_latitude) / 100.0) * PI / 180.0
     cos_lam, sin_lam = math.cos(lam), math.sin(lam)
     cos_phi, sin_phi = math.cos(phi), math.sin(phi)
     right = (-sin_lam, cos_lam, 0.0)
@@ -524,7 +525,8 @@ def view_axes(view_longitude, view_latitude):
 def sun_lightpos(subsolar, view_longitude, view_latitude):
     """The unit vector from the globe's centre towards the subsolar point in
     the pass's frame (x right, y down, z away from the viewer), each
-    component rounded once to float32; w = 0 is left out."""
+    component rounded once to float32; w = 0 is left out. The view is in
+    hundredths of a degree, as view_axes takes it."""
     latitude, longitude = subsolar
     phi = to_radians(latitude)
     lam = to_radians(longitude)

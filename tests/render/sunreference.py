@@ -14,24 +14,27 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'reference'))
 import model  # noqa: E402
 
-# (name, seconds since 1970, view longitude, view latitude)
+# (name, seconds since 1970, view longitude, view latitude), the view in
+# hundredths of a degree
 INSTANTS = [
     ('1900-01-01T00:00:00Z, the earliest', -2208988800, 0, 0),
-    ('1901-06-22T03:28Z, a solstice', -2162579520, 180, 90),
-    ('1950-09-23T14:44Z, an equinox', -608202960, -180, -90),
-    ('1969-12-31T23:59:59Z', -1, 13, -47),
-    ('1970-01-01T00:00:00Z', 0, -13, 47),
-    ('1987-04-10T19:21:00Z', 545080860, 90, 1),
-    ('1992-10-13T00:00:00Z', 718934400, -90, -1),
-    ('2000-01-01T12:00:00Z', 946728000, 1, 23),
-    ('2000-03-20T07:35Z, an equinox', 953537700, 45, 0),
-    ('2024-06-20T20:51Z, a solstice', 1718916660, -160, 23),
-    ('2026-02-11T12:00:00Z', 1770811200, 3, 0),
-    ('2026-11-03T12:00:00Z', 1793707200, -4, -15),
-    ('2026-12-21T20:50Z, a solstice', 1797886200, 123, -23),
-    ('2050-06-21T03:33Z, a solstice', 2539395180, -57, 66),
-    ('2099-12-21T14:03Z, a solstice', 4101544980, 179, -89),
-    ('2100-12-31T23:59:59Z, the latest', 4133980799, -179, 89),
+    ('1901-06-22T03:28Z, a solstice', -2162579520, 18000, 9000),
+    ('1950-09-23T14:44Z, an equinox', -608202960, -18000, -9000),
+    ('1969-12-31T23:59:59Z', -1, 1300, -4700),
+    ('1970-01-01T00:00:00Z', 0, -1300, 4700),
+    ('1987-04-10T19:21:00Z', 545080860, 9000, 100),
+    ('1992-10-13T00:00:00Z', 718934400, -9000, -100),
+    ('2000-01-01T12:00:00Z', 946728000, 100, 2300),
+    ('2000-03-20T07:35Z, an equinox', 953537700, 4500, 0),
+    ('2024-06-20T20:51Z, a solstice', 1718916660, -16000, 2300),
+    ('2026-02-11T12:00:00Z', 1770811200, 300, 0),
+    ('2026-11-03T12:00:00Z', 1793707200, -400, -1500),
+    ('2026-12-21T20:50Z, a solstice', 1797886200, 12300, -2300),
+    ('2050-06-21T03:33Z, a solstice', 2539395180, -5700, 6600),
+    ('2099-12-21T14:03Z, a solstice', 4101544980, 17900, -8900),
+    ('2100-12-31T23:59:59Z, the latest', 4133980799, -17900, 8900),
+    ('2026-03-20T14:46Z, an equinox', 1774017960, 1234, -4567),
+    ('2031-08-02T06:00:00Z', 1943416800, -17999, 1),
 ]
 
 COSINES = [1.0, 0.5, 2.0 ** -126, 0.0, -0.0, -2.0 ** -149, -0.001, -0.01, -0.0523, -0.1, -0.10452846,
@@ -59,7 +62,8 @@ def main():
     print('// lightAsTheModel_data')
     for name, instant, view_longitude, view_latitude in INSTANTS:
         light = model.sun_lightpos(model.subsolar_point(instant), view_longitude, view_latitude)
-        print(f'    QTest::newRow("{name}, view {view_longitude}/{view_latitude}") << Q_INT64_C({instant})'
+        print(f'    QTest::newRow("{name}, view {view_longitude / 100:g}/{view_latitude / 100:g}")'
+              f' << Q_INT64_C({instant})'
               f' << {view_longitude} << {view_latitude}'
               + ''.join(f' << 0x{f32_hex(c):08x}u' for c in light) + ';')
     print('// nightWeightAsTheModel_data')

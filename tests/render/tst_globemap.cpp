@@ -159,7 +159,7 @@ void TestGlobeMap::viewOrientation()
     QFETCH(double, z);
     QFETCH(double, latitude);
     QFETCH(double, longitude);
-    const Render::GlobeRotation rotation(Render::GlobeView{viewLongitude, viewLatitude});
+    const Render::GlobeRotation rotation(Render::GlobeView{viewLongitude * 100, viewLatitude * 100});
     const Render::GlobePoint place = rotation.place(Render::SpherePoint{x, y, z});
     QVERIFY2(std::abs(place.latitude - latitude) < 1e-9, qPrintable(QString::number(place.latitude, 'g', 17)));
     QVERIFY2(std::abs(place.longitude - longitude) < 1e-9, qPrintable(QString::number(place.longitude, 'g', 17)));

@@ -59,7 +59,7 @@ void addInstants()
 // The view a whole-degree view can come nearest to a place with.
 GlobeView viewOn(const GlobePoint &place)
 {
-    return GlobeView{int(std::lround(place.longitude)), int(std::lround(place.latitude))};
+    return GlobeView{int(std::lround(place.longitude)) * 100, int(std::lround(place.latitude)) * 100};
 }
 
 } // namespace
@@ -118,7 +118,7 @@ void TestSunLight::lightDirection()
     QFETCH(double, y);
     QFETCH(double, z);
     const Graphics::Vector light =
-        Render::sunLightpos(GlobePoint{sunLatitude, sunLongitude}, GlobeView{viewLongitude, viewLatitude});
+        Render::sunLightpos(GlobePoint{sunLatitude, sunLongitude}, GlobeView{viewLongitude * 100, viewLatitude * 100});
     const double tolerance = 1e-7;
     QVERIFY2(std::fabs(double(light.x) - x) <= tolerance && std::fabs(double(light.y) - y) <= tolerance
                  && std::fabs(double(light.z) - z) <= tolerance,

@@ -49,6 +49,8 @@ void TestSunModel::subsolarPointAsTheModel_data()
     QTest::newRow("2050-06-21T03:33Z, a solstice") << Q_INT64_C(2539395180) << 0x40376e58ffb6fedeull << 0x405fcd967581af9aull;
     QTest::newRow("2099-12-21T14:03Z, a solstice") << Q_INT64_C(4101544980) << 0xc0376dc7560e3cabull << 0xc03f3a54970dbe60ull;
     QTest::newRow("2100-12-31T23:59:59Z, the latest") << Q_INT64_C(4133980799) << 0xc0370636dcc1de24ull << 0xc06667593e8398c0ull;
+    QTest::newRow("2026-03-20T14:46Z, an equinox") << Q_INT64_C(1774017960) << 0x3f6293472a5c56e8ull << 0xc043d275920aa9d6ull;
+    QTest::newRow("2031-08-02T06:00:00Z") << Q_INT64_C(1943416800) << 0x4031cb22326c403cull << 0x4056e563178b597aull;
 }
 
 void TestSunModel::subsolarPointAsTheModel()
@@ -64,27 +66,29 @@ void TestSunModel::subsolarPointAsTheModel()
 void TestSunModel::lightAsTheModel_data()
 {
     QTest::addColumn<qint64>("utcSeconds");
-    QTest::addColumn<int>("viewLongitude");
+    QTest::addColumn<int>("viewLongitude"); // hundredths of a degree
     QTest::addColumn<int>("viewLatitude");
     QTest::addColumn<quint32>("x");
     QTest::addColumn<quint32>("y");
     QTest::addColumn<quint32>("z");
     QTest::newRow("1900-01-01T00:00:00Z, the earliest, view 0/0") << Q_INT64_C(-2208988800) << 0 << 0 << 0xbc61c565u << 0x3ec892c8u << 0x3f6b8333u;
-    QTest::newRow("1901-06-22T03:28Z, a solstice, view 180/90") << Q_INT64_C(-2162579520) << 180 << 90 << 0xbf381b5au << 0x3f11d070u << 0xbecbc0efu;
-    QTest::newRow("1950-09-23T14:44Z, an equinox, view -180/-90") << Q_INT64_C(-608202960) << -180 << -90 << 0x3f2e3220u << 0x3f3b9847u << 0x37431a13u;
-    QTest::newRow("1969-12-31T23:59:59Z, view 13/-47") << Q_INT64_C(-1) << 13 << -47 << 0x3e46c0b1u << 0x3f6cc58au << 0x3ea76832u;
-    QTest::newRow("1970-01-01T00:00:00Z, view -13/47") << Q_INT64_C(0) << -13 << 47 << 0xbe6108deu << 0xbec5d041u << 0x3f655258u;
-    QTest::newRow("1987-04-10T19:21:00Z, view 90/1") << Q_INT64_C(545080860) << 90 << 1 << 0x3eaca988u << 0xbe1e8c16u << 0x3f6db8e5u;
-    QTest::newRow("1992-10-13T00:00:00Z, view -90/-1") << Q_INT64_C(718934400) << -90 << -1 << 0xbf7d2fffu << 0x3e0bbebbu << 0x3d68b811u;
-    QTest::newRow("2000-01-01T12:00:00Z, view 1/23") << Q_INT64_C(946728000) << 1 << 23 << 0xbb37dd94u << 0x3f38405fu << 0xbf31ba1du;
-    QTest::newRow("2000-03-20T07:35Z, an equinox, view 45/0") << Q_INT64_C(953537700) << 45 << 0 << 0x3ec8f665u << 0xb782a039u << 0xbf6b74bbu;
-    QTest::newRow("2024-06-20T20:51Z, a solstice, view -160/23") << Q_INT64_C(1718916660) << -160 << 23 << 0x3eda5792u << 0xbd479c2au << 0xbf6737f7u;
-    QTest::newRow("2026-02-11T12:00:00Z, view 3/0") << Q_INT64_C(1770811200) << 3 << 0 << 0x3c1890e3u << 0x3e766e49u << 0xbf787704u;
-    QTest::newRow("2026-11-03T12:00:00Z, view -4/-15") << Q_INT64_C(1793707200) << -4 << -15 << 0xbaf4b309u << 0x3b2d2e02u << 0xbf7fffa8u;
-    QTest::newRow("2026-12-21T20:50Z, a solstice, view 123/-23") << Q_INT64_C(1797886200) << 123 << -23 << 0x3f63d6d0u << 0x3ee80f1bu << 0x3d4bf47du;
-    QTest::newRow("2050-06-21T03:33Z, a solstice, view -57/66") << Q_INT64_C(2539395180) << -57 << 66 << 0xbd8a06a7u << 0xbf7f6861u << 0x3c122cfbu;
-    QTest::newRow("2099-12-21T14:03Z, a solstice, view 179/-89") << Q_INT64_C(4101544980) << 179 << -89 << 0x3eec8296u << 0x3f4cb378u << 0xbec47600u;
-    QTest::newRow("2100-12-31T23:59:59Z, the latest, view -179/89") << Q_INT64_C(4133980799) << -179 << 89 << 0xbb71befau << 0x3f6d5108u << 0x3ebffff0u;
+    QTest::newRow("1901-06-22T03:28Z, a solstice, view 180/90") << Q_INT64_C(-2162579520) << 18000 << 9000 << 0xbf381b5au << 0x3f11d070u << 0xbecbc0efu;
+    QTest::newRow("1950-09-23T14:44Z, an equinox, view -180/-90") << Q_INT64_C(-608202960) << -18000 << -9000 << 0x3f2e3220u << 0x3f3b9847u << 0x37431a13u;
+    QTest::newRow("1969-12-31T23:59:59Z, view 13/-47") << Q_INT64_C(-1) << 1300 << -4700 << 0x3e46c0b1u << 0x3f6cc58au << 0x3ea76832u;
+    QTest::newRow("1970-01-01T00:00:00Z, view -13/47") << Q_INT64_C(0) << -1300 << 4700 << 0xbe6108deu << 0xbec5d041u << 0x3f655258u;
+    QTest::newRow("1987-04-10T19:21:00Z, view 90/1") << Q_INT64_C(545080860) << 9000 << 100 << 0x3eaca988u << 0xbe1e8c16u << 0x3f6db8e5u;
+    QTest::newRow("1992-10-13T00:00:00Z, view -90/-1") << Q_INT64_C(718934400) << -9000 << -100 << 0xbf7d2fffu << 0x3e0bbebbu << 0x3d68b811u;
+    QTest::newRow("2000-01-01T12:00:00Z, view 1/23") << Q_INT64_C(946728000) << 100 << 2300 << 0xbb37dd94u << 0x3f38405fu << 0xbf31ba1du;
+    QTest::newRow("2000-03-20T07:35Z, an equinox, view 45/0") << Q_INT64_C(953537700) << 4500 << 0 << 0x3ec8f665u << 0xb782a039u << 0xbf6b74bbu;
+    QTest::newRow("2024-06-20T20:51Z, a solstice, view -160/23") << Q_INT64_C(1718916660) << -16000 << 2300 << 0x3eda5792u << 0xbd479c2au << 0xbf6737f7u;
+    QTest::newRow("2026-02-11T12:00:00Z, view 3/0") << Q_INT64_C(1770811200) << 300 << 0 << 0x3c1890e3u << 0x3e766e49u << 0xbf787704u;
+    QTest::newRow("2026-11-03T12:00:00Z, view -4/-15") << Q_INT64_C(1793707200) << -400 << -1500 << 0xbaf4b309u << 0x3b2d2e02u << 0xbf7fffa8u;
+    QTest::newRow("2026-12-21T20:50Z, a solstice, view 123/-23") << Q_INT64_C(1797886200) << 12300 << -2300 << 0x3f63d6d0u << 0x3ee80f1bu << 0x3d4bf47du;
+    QTest::newRow("2050-06-21T03:33Z, a solstice, view -57/66") << Q_INT64_C(2539395180) << -5700 << 6600 << 0xbd8a06a7u << 0xbf7f6861u << 0x3c122cfbu;
+    QTest::newRow("2099-12-21T14:03Z, a solstice, view 179/-89") << Q_INT64_C(4101544980) << 17900 << -8900 << 0x3eec8296u << 0x3f4cb378u << 0xbec47600u;
+    QTest::newRow("2100-12-31T23:59:59Z, the latest, view -179/89") << Q_INT64_C(4133980799) << -17900 << 8900 << 0xbb71befau << 0x3f6d5108u << 0x3ebffff0u;
+    QTest::newRow("2026-03-20T14:46Z, an equinox, view 12.34/-45.67") << Q_INT64_C(1774017960) << 1234 << -4567 << 0xbf49aff4u << 0xbee193fdu << 0xbedc55b6u;
+    QTest::newRow("2031-08-02T06:00:00Z, view -179.99/0.01") << Q_INT64_C(1943416800) << -17999 << 1 << 0xbf73a97au << 0xbe9c7551u << 0xbcd6b6f1u;
 }
 
 void TestSunModel::lightAsTheModel()

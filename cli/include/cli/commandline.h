@@ -6,15 +6,25 @@
 #include "cli/imagevalues.h"
 #include "render/framepass.h"
 #include "cli/outputname.h"
+#include "pictures/animation.h"
 #include "pictures/encoding.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace Cli {
 
 enum class Action { Render, Help, Version, UsageError };
+
+// Where the frames of a sequence go.
+enum class FrameOutput {
+    Numbered, // a file each, named by OUTPUT's number field
+    OneFile,  // every frame in one animated GIF or WebP file, or on standard output
+    Stream,   // still pictures one after another on standard output
+};
 
 // The name that stands for standard output.
 inline const QString StandardOutputName = QStringLiteral("-");
@@ -27,14 +37,24 @@ struct CommandLine {
     QString saveTexture;            // where to write the texture a world map gives; empty: nowhere
     Pictures::ImageFormat saveTextureFormat = Pictures::ImageFormat::Bitmap;
 
-    QString output;                 // "-" is standard output; with frames, a pattern
+    QString output;                 // "-" is standard output; with numbered frames, a pattern
     Pictures::ImageFormat format = Pictures::ImageFormat::Bitmap;
-    bool transparent = false;       // PNG only: rays that miss are transparent
+    // GIF or WebP: every picture is an animated file (one frame for a single
+    // image or a numbered frame), and `format` is not used
+    std::optional<Pictures::AnimationFormat> animation;
+    bool transparent = false;       // PNG, GIF and WebP: rays that miss are transparent
+    std::optional<int> quality;     // JPEG (95 without it) or lossy WebP, 0 ... 100
+    int fps = 25;                   // GIF and WebP: frames a second, 1 ... 100
+    int loopCount = 0;              // GIF and WebP: times played, 0 for ever
 
     ImageValues values;             // the values of the image, or of every frame before --vary
     int frames = 0;                 // 0: a single image
-    FramePattern pattern;           // with frames: how each is named
+    FrameOutput frameOutput = FrameOutput::Numbered;
+    FramePattern pattern;           // with numbered frames: how each is named
     QList<Variation> variations;    // with frames: what changes across them
+    bool cycle = false;             // the frames are a loop: the last one a step short of TO
+    int firstFrame = 0;             // with frames: the ones rendered, first ... last;
+    int lastFrame = -1;             // the whole sequence unless --frame-range says
 
     Render::FrameOptions frame;     // the size, rays a pixel, background and threads
 };

@@ -18,8 +18,8 @@ namespace Cli {
 // not) and the view of a world map.
 struct ImageValues : Render::SliderPositions {
     bool lens = false;
-    std::int16_t viewLongitude = 0;  // whole degrees
-    std::int16_t viewLatitude = 0;   // whole degrees
+    std::int16_t viewLongitude = 0;  // hundredths of a degree
+    std::int16_t viewLatitude = 0;   // hundredths of a degree
 
     bool operator==(const ImageValues &) const = default;
 };
@@ -38,8 +38,18 @@ struct Variation {
 };
 
 // The value of frame `index` of `count` (2 or more): each varied position
-// goes linearly from its `from` to its `to`, rounded half away from zero.
-ImageValues frameValues(const ImageValues &base, const QList<Variation> &variations, int index, int count);
+// goes linearly from its `from` at frame 0 to its `to` at the last frame, or,
+// when the sequence cycles, to one step short of `to` (which frame 0 repeats):
+// from + (to - from) * index / (count - 1), or / count. Each position is
+// rounded to its own step (a view to hundredths of a degree) half away from
+// zero.
+ImageValues frameValues(const ImageValues &base, const QList<Variation> &variations, int index, int count,
+                        bool cycle);
+
+// A view in hundredths of a degree as --view-longitude takes it: whole
+// degrees without a point (12, -180), others with the decimals they need
+// (12.3, -0.05).
+QString viewText(int hundredths);
 
 // The settings a render pass reads for these values: those the window's
 // pass reads for the same slider positions.

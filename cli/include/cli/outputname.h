@@ -2,6 +2,7 @@
 // sequence the number field that each frame's name fills in.
 #pragma once
 
+#include "pictures/animation.h"
 #include "pictures/encoding.h"
 
 #include <QString>
@@ -18,6 +19,10 @@ QString extensionOf(const QString &name);
 // The format an extension names: bmp, png, jpg or jpeg in any case; nothing
 // for any other.
 std::optional<Pictures::ImageFormat> formatOfExtension(const QString &extension);
+
+// The animated format an extension names: gif or webp in any case; nothing
+// for any other.
+std::optional<Pictures::AnimationFormat> animationFormatOfExtension(const QString &extension);
 
 // The format a file name asks for: a bitmap for a name without an
 // extension, as the window saves it; otherwise its extension's, if any.

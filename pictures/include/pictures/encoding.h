@@ -23,7 +23,7 @@ enum class ImageFormat { Bitmap, Png, Jpeg };
 // The resolution written into every file: 96 dots per inch.
 constexpr int PixelsPerMetre = 3780;
 
-// JPEG's quality setting, 0 ... 100.
+// JPEG's quality setting without another, 0 ... 100.
 constexpr int JpegQuality = 95;
 
 // One opacity a pixel, 0 (transparent) ... 255 (opaque), row by row.
@@ -37,6 +37,13 @@ struct Encoding {
 
     // PNG only: text chunks as (keyword, text); keywords are Latin-1.
     QList<std::pair<QString, QString>> texts;
+
+    // JPEG only: the quality, 0 ... 100.
+    int quality = JpegQuality;
+
+    // PNG only: deflate at its fastest level, for pictures read at once (a
+    // stream of frames), at the cost of larger files; the same pixels.
+    bool fastCompression = false;
 };
 
 // The whole file in memory. Empty, with *error set when error is not null,

@@ -9,12 +9,13 @@
 
 namespace Render {
 
-// The place at the centre of the view, in whole degrees: longitude -180 ...
-// 180 (east positive), latitude -90 ... 90 (north positive). North is up at
-// latitude 0, and a tilt keeps the central meridian vertical.
+// The place at the centre of the view, in hundredths of a degree: longitude
+// -18000 ... 18000 (east positive), latitude -9000 ... 9000 (north
+// positive). North is up at latitude 0, and a tilt keeps the central
+// meridian vertical.
 struct GlobeView {
-    int longitude = 0;
-    int latitude = 0;
+    int longitudeHundredths = 0;
+    int latitudeHundredths = 0;
     bool operator==(const GlobeView &) const = default;
 };
 

@@ -1,0 +1,104 @@
+// Rendering the images of a command line on one thread.
+#include "cli/framerenderer.h"
+
+#include "render/renderpass.h"
+
+namespace Cli {
+
+namespace {
+
+// Which pixels' rays meet the sphere: opaque there, transparent elsewhere.
+// The projection is the one the pass just used, so each pixel's ray is the
+// one it cast.
+void findCoverage(const ImageValues &values, Render::Context &context, Pictures::AlphaPlane &alpha)
+{
+    Render::Projection projection;
+    projection.lens = values.lens;
+    projection.lensFactor = settingsFor(values).lensfactor;
+    if (projection.lens)
+        projection.zoom = Render::findzoom(projection.lensFactor);
+
+    const auto setAlpha = [&alpha](int x, int y, bool hit) {
+        alpha[std::size_t(y * Pixels::ImageSize + x)] = hit ? 255 : 0;
+    };
+    if (context.lenses().fromControls(projection)) {
+        // The columns the pass traced (kept for a sequence, traced once more
+        // by the fast path for a single image) say which rays missed
+        for (int x = 0; x < Pixels::ImageSize; ++x) {
+            const Render::PixelGeometry *column = context.geometry().column(projection, x);
+            for (int y = 0; y < Pixels::ImageSize; ++y)
+                setAlpha(x, y, column[y].texel != Render::MissedTexel);
+        }
+        return;
+    }
+    Render::SurfaceHit hit;
+    for (int y = 0; y < Pixels::ImageSize; ++y) {
+        for (int x = 0; x < Pixels::ImageSize; ++x)
+            setAlpha(x, y, Render::traceRay(float(x), float(y), projection, &hit));
+    }
+}
+
+} // namespace
+
+FrameRenderer::FrameRenderer(const Pixels::Raster &texture, const std::optional<Pixels::Picture> &sizedTexture,
+                             const WorldMap *map, bool keepGeometry, const Render::FrameOptions *framedOptions)
+    : worldMap(map), framed(framedOptions), sizedBox(sizedTexture)
+{
+    host->textureBox = texture;
+    context.keepTracedGeometry(keepGeometry);
+}
+
+void FrameRenderer::render(const ImageValues &values, bool transparent)
+{
+    host->lens = values.lens;
+    const Render::GlobeView view{values.viewLongitude, values.viewLatitude};
+
+    if (framed) {
+        // Resample the map only when the view changes
+        if (worldMap && view != textureView) {
+            sizedBox = worldMap->texture(view, Pixels::TextureBackground, framed->side(), framed->threads);
+            textureView = view;
+        }
+        if (!sizedBox)
+            sizedBox = Pixels::Picture(framed->side(), framed->side(), Pixels::TextureBackground);
+        frame = Render::renderFrame(settingsFor(values), values.lens, *sizedBox, *framed);
+        return;
+    }
+
+    if (worldMap && view != textureView) {
+        host->textureBox = worldMap->texture(view, Pixels::TextureBackground);
+        textureView = view;
+    }
+    Render::renderPass(settingsFor(values), *host, context);
+    if (transparent && !alpha) {
+        alpha = std::make_unique<Pictures::AlphaPlane>();
+        findCoverage(values, context, *alpha);
+    }
+}
+
+Pictures::FrameView FrameRenderer::view() const
+{
+    if (framed)
+        return Pictures::FrameView{frame.image.width(), frame.image.height(), frame.image.data(),
+                                   frame.alpha.empty() ? nullptr : frame.alpha.data()};
+    return Pictures::FrameView{Pixels::ImageSize, Pixels::ImageSize, host->imageBox.data(),
+                               alpha ? alpha->data() : nullptr};
+}
+
+QByteArray FrameRenderer::encode(const Pictures::Encoding &encoding, QString *error) const
+{
+    if (framed)
+        return Pictures::encodeImage(frame.image, frame.alpha, encoding, error);
+    Pictures::Encoding withAlpha = encoding;
+    withAlpha.alpha = alpha.get();
+    return Pictures::encodeImage(host->imageBox, withAlpha, error);
+}
+
+QByteArray FrameRenderer::encodeTexture(const Pictures::Encoding &encoding, QString *error) const
+{
+    if (framed)
+        return Pictures::encodeImage(*sizedBox, {}, encoding, error);
+    return Pictures::encodeImage(host->textureBox, encoding, error);
+}
+
+} // namespace Cli
