@@ -3,6 +3,7 @@
 
 #include "cli/distinctfiles.h"
 #include "cli/optionvalues.h"
+#include "cli/sunoptions.h"
 #include "render/sliders.h"
 
 #include <QCommandLineParser>
@@ -44,14 +45,14 @@ const std::array<SliderOption, 7> SliderOptions = {{
 }};
 
 // Options that take a file name.
-const std::array<const char *, 3> FileOptions = {"texture", "world-map", "save-texture"};
+const std::array<const char *, 4> FileOptions = {"texture", "world-map", "save-texture", "night-map"};
 
 // Options that take one value other than a slider's or a file's.
-const std::array<const char *, 4> OtherValueOptions = {"light-color", "lens", "format", "frames"};
+const std::array<const char *, 5> OtherValueOptions = {"light-color", "lens", "format", "frames", "sun-time"};
 
 const QString VaryAllowed = QStringLiteral(
     "NAME=FROM:TO with NAME one of latitude, longitude, view-longitude, view-latitude, power, gamma, "
-    "phong, and FROM and TO values that option takes");
+    "phong, and FROM and TO values that option takes; or sun-time=FROM/TO with two times");
 const QString FormatAllowed = QStringLiteral("bmp, png, jpg or jpeg");
 const QString FieldAllowed = QStringLiteral(
     "exactly one number field, %d or %0Nd with N from 1 to 9, such as globe-%03d.png; %% is a percent sign");
@@ -307,6 +308,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
     for (const QString &text : parser.values(QStringLiteral("vary"))) {
         if (result.frames == 0)
             return usageError(QStringLiteral("--vary '%1' needs --frames: it changes a value across frames").arg(text));
+        if (variesSunTime(text))
+            continue;
         QString problem;
         const std::optional<ParsedVariation> parsed = parseVariation(text, &problem);
         if (!parsed)
@@ -322,6 +325,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
             return usageError(QStringLiteral("--vary '%1' needs --world-map: %2 turns the map's globe").arg(text, name));
         result.variations << parsed->variation;
     }
+    if (const QString problem = readSunOptions(parser, currentSunTime(), &result); !problem.isEmpty())
+        return usageError(problem);
 
     // The output: frames need their number field, and the format follows
     // --format or the name

@@ -1,12 +1,14 @@
 // Rendering the images of a command line and writing them.
 #include "cli/renderjob.h"
 
+#include "cli/sunoptions.h"
 #include "cli/worldmap.h"
 #include "pictures/encoding.h"
 #include "pictures/reading.h"
 #include "pictures/texture.h"
 #include "render/context.h"
 #include "render/headlesshost.h"
+#include "render/nightside.h"
 #include "safefile/outputsequence.h"
 #include "safefile/reasons.h"
 #include "safefile/safefile.h"
@@ -26,17 +28,23 @@ namespace {
 
 constexpr int ExitFailure = 1;
 
-// Which pixels' rays meet the sphere: opaque there, transparent elsewhere.
-// The projection is the one the pass just used, so each pixel's ray is the
-// one it cast.
-Pictures::AlphaPlane coverageOf(const ImageValues &values, Render::Context &context)
+// The projection a pass casts its rays with for these values.
+Render::Projection projectionOf(const ImageValues &values)
 {
     Render::Projection projection;
     projection.lens = values.lens;
     projection.lensFactor = settingsFor(values).lensfactor;
     if (projection.lens)
         projection.zoom = Render::findzoom(projection.lensFactor);
+    return projection;
+}
 
+// Which pixels' rays meet the sphere: opaque there, transparent elsewhere.
+// The projection is the one the pass just used, so each pixel's ray is the
+// one it cast.
+Pictures::AlphaPlane coverageOf(const ImageValues &values, Render::Context &context)
+{
+    const Render::Projection projection = projectionOf(values);
     Pictures::AlphaPlane alpha;
     const auto setAlpha = [&alpha](int x, int y, bool hit) {
         alpha[std::size_t(y * Pixels::ImageSize + x)] = hit ? 255 : 0;
@@ -75,16 +83,18 @@ public:
     {
         // Only the frames of a sequence draw a projection again
         context.keepTracedGeometry(commandLine.frames > 0);
-        if (!loadTexture())
+        if (!loadTexture() || !loadNightMap())
             return ExitFailure;
         if (commandLine.frames > 0)
             sequence.emplace();
         const int count = commandLine.frames > 0 ? commandLine.frames : 1;
         bool rendered = true;
         for (int index = 0; rendered && index < count; ++index) {
-            const ImageValues values = commandLine.frames > 0
+            ImageValues values = commandLine.frames > 0
                 ? frameValues(commandLine.values, commandLine.variations, index, count)
                 : commandLine.values;
+            if (commandLine.sunTimes)
+                values.sunTime = frameSunTime(*commandLine.sunTimes, index, count, false);
             rendered = renderImage(values, index);
         }
         // The last frames of a sequence take their names only now
@@ -120,6 +130,23 @@ private:
         return true;
     }
 
+    // Reads the night map, within the same limit as a world map.
+    bool loadNightMap()
+    {
+        const QString &path = commandLine.source.nightMap;
+        if (path.isEmpty())
+            return true;
+        Pictures::PictureLimit limit;
+        limit.use = Pictures::PictureUse::WholePremultiplied;
+        Pictures::PictureLoad load = Pictures::loadPicture(path, limit);
+        if (!load.ok()) {
+            reportError(QStringLiteral("cannot read the night map '%1': %2").arg(path, load.error));
+            return false;
+        }
+        nightMap.emplace(std::move(load.picture));
+        return true;
+    }
+
     // The name image `index` is written to, and how to say which it is.
     QString nameOf(int index) const
     {
@@ -138,13 +165,19 @@ private:
                 const Render::GlobeView view{values.viewLongitude, values.viewLatitude};
                 if (view != textureView) {
                     host->textureBox = worldMap->texture(view, Pixels::TextureBackground);
+                    // Where the night map is not opaque it lends no light
+                    if (nightMap)
+                        nightBox = nightMap->texture(view, 0);
                     textureView = view;
                 }
                 if (!commandLine.saveTexture.isEmpty() && !saveTexture(values))
                     return false;
             }
 
-            Render::renderPass(settingsFor(values), *host, context);
+            const Render::Settings settings = imageSettings(values);
+            Render::renderPass(settings, *host, context);
+            if (nightMap)
+                Render::layNightSide(settings, projectionOf(values), context, nightBox, host->imageBox);
             if (commandLine.transparent && !coverage)
                 coverage = coverageOf(values, context);
         } catch (const std::exception &fault) {
@@ -229,6 +262,9 @@ private:
     // What the passes of the frames keep between them.
     Render::Context context;
     std::optional<WorldMap> worldMap;
+    std::optional<WorldMap> nightMap;
+    // The night map resampled for the view of textureView, as the texture box is.
+    Pixels::Raster nightBox;
     std::optional<Render::GlobeView> textureView;
     std::optional<Pictures::AlphaPlane> coverage;
     // The frames of a sequence, several written at once.

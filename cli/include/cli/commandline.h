@@ -1,15 +1,18 @@
 // The command line of glomeron-render: options that take exactly the values
 // the window's controls can hold, a world map and its view, the output's
-// format, and sequences of frames.
+// format, sequences of frames, and the Sun's light and night side.
 #pragma once
 
 #include "cli/imagevalues.h"
 #include "cli/outputname.h"
+#include "cli/suntime.h"
 #include "pictures/encoding.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace Cli {
 
@@ -34,6 +37,7 @@ struct CommandLine {
     int frames = 0;                 // 0: a single image
     FramePattern pattern;           // with frames: how each is named
     QList<Variation> variations;    // with frames: what changes across them
+    std::optional<SunTimeSpan> sunTimes; // with frames: the Sun's time at the first and the last
 };
 
 // Reads the arguments that follow the program name.
