@@ -12,6 +12,11 @@
 // single-frame process timed beside it; "single_frame_ratio" is the
 // sequence's wall time over the single frame's (the goal is at most 15),
 // "cpu_ratio" the same in CPU time, which a busy machine disturbs less.
+//
+// And a day-and-night globe: the Blue Marble lit by the Sun with the night
+// map of city lights, against the same without the night map;
+// "night_map_ratio" is the wall time with it over the time without (the
+// goal is at most 1.3), "cpu_ratio" the same in CPU time.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -166,7 +171,57 @@ void sequenceOf360Frames(benchmark::State &state)
     state.counters["cpu_ratio"] = median(cpuRatios);
 }
 
+// A day-and-night globe from the Blue Marble and its night map as Debian's
+// xplanet-images installs them, against the same globe without the night
+// map, run alternately so that both see the same load.
+void dayAndNight(benchmark::State &state)
+{
+    const char *const dayMap = "/usr/share/xplanet/images/earth.jpg";
+    const char *const nightMap = "/usr/share/xplanet/images/night.jpg";
+    if (access(dayMap, R_OK) != 0 || access(nightMap, R_OK) != 0) {
+        state.SkipWithError("needs the maps of xplanet-images: apt-get install xplanet-images");
+        return;
+    }
+    QTemporaryDir dir;
+    const QByteArray folder = dir.path().toLocal8Bit();
+    const std::vector<const char *> common = {"--world-map", dayMap, "--sun-time", "2026-12-21T16:00Z",
+                                              "--view-longitude", "40", "--view-latitude", "30"};
+    std::vector<const char *> withNight = common;
+    withNight.insert(withNight.end(), {"--night-map", nightMap, "night.bmp"});
+    std::vector<const char *> withoutNight = common;
+    withoutNight.push_back("day.bmp");
+
+    std::vector<double> dayWalls;
+    std::vector<double> dayCpus;
+    std::vector<double> nightWalls;
+    std::vector<double> nightCpus;
+    for (auto _ : state) {
+        RunTime day;
+        RunTime night;
+        if (!runProgram(withoutNight, folder.constData(), &day) || !runProgram(withNight, folder.constData(), &night)) {
+            state.SkipWithError("glomeron-render failed");
+            return;
+        }
+        state.SetIterationTime(night.wall);
+        dayWalls.push_back(day.wall);
+        dayCpus.push_back(day.cpu);
+        nightWalls.push_back(night.wall);
+        nightCpus.push_back(night.cpu);
+    }
+    state.counters["day_ms"] = median(dayWalls) * 1e3;
+    state.counters["day_cpu_ms"] = median(dayCpus) * 1e3;
+    state.counters["night_cpu_ms"] = median(nightCpus) * 1e3;
+    state.counters["night_map_ratio"] = median(nightWalls) / median(dayWalls);
+    state.counters["cpu_ratio"] = median(nightCpus) / median(dayCpus);
+}
+
 } // namespace
+
+BENCHMARK(dayAndNight)
+    ->Name("RenderProcess/dayAndNight256/bmp")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(30);
 
 BENCHMARK(sequenceOf360Frames)
     ->Name("RenderProcess/frames360/bmp")
