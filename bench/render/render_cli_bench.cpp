@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -92,6 +93,39 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// The wall and CPU times of the runs of one program.
+struct Times {
+    std::vector<double> walls;
+    std::vector<double> cpus;
+};
+
+struct PairedTimes {
+    Times first;
+    Times second;
+};
+
+// Runs `first`, then `second`, in every iteration, so that both see the same
+// load; the iteration's time is the second's. False, with the benchmark
+// skipped, when a run fails.
+bool timePairs(benchmark::State &state, const std::function<bool(RunTime *)> &first,
+               const std::function<bool(RunTime *)> &second, PairedTimes *times)
+{
+    for (auto _ : state) {
+        RunTime one;
+        RunTime two;
+        if (!first(&one) || !second(&two)) {
+            state.SkipWithError("a program failed");
+            return false;
+        }
+        state.SetIterationTime(two.wall);
+        times->first.walls.push_back(one.wall);
+        times->first.cpus.push_back(one.cpu);
+        times->second.walls.push_back(two.wall);
+        times->second.cpus.push_back(two.cpu);
+    }
+    return true;
+}
+
 void processWithTexture(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -102,31 +136,17 @@ void processWithTexture(benchmark::State &state)
     }
 
     // Each iteration times the do-nothing program, then glomeron-render
-    std::vector<double> walls;
-    std::vector<double> cpus;
-    std::vector<double> doNothingWalls;
-    std::vector<double> doNothingCpus;
-    for (auto _ : state) {
-        RunTime doNothing;
-        RunTime render;
-        if (!runExecutable(DO_NOTHING, {}, folder.constData(), &doNothing)) {
-            state.SkipWithError("the do-nothing program failed");
-            return;
-        }
-        if (!runProgram({"--texture", "texture.bmp", "sphere.bmp"}, folder.constData(), &render)) {
-            state.SkipWithError("glomeron-render failed");
-            return;
-        }
-        state.SetIterationTime(render.wall);
-        walls.push_back(render.wall);
-        cpus.push_back(render.cpu);
-        doNothingWalls.push_back(doNothing.wall);
-        doNothingCpus.push_back(doNothing.cpu);
-    }
-    state.counters["child_cpu_ms"] = median(cpus) * 1e3;
-    state.counters["do_nothing_ms"] = median(doNothingWalls) * 1e3;
-    state.counters["do_nothing_ratio"] = median(walls) / median(doNothingWalls);
-    state.counters["cpu_ratio"] = median(cpus) / median(doNothingCpus);
+    const auto doNothing = [&folder](RunTime *time) { return runExecutable(DO_NOTHING, {}, folder.constData(), time); };
+    const auto render = [&folder](RunTime *time) {
+        return runProgram({"--texture", "texture.bmp", "sphere.bmp"}, folder.constData(), time);
+    };
+    PairedTimes times;
+    if (!timePairs(state, doNothing, render, &times))
+        return;
+    state.counters["child_cpu_ms"] = median(times.second.cpus) * 1e3;
+    state.counters["do_nothing_ms"] = median(times.first.walls) * 1e3;
+    state.counters["do_nothing_ratio"] = median(times.second.walls) / median(times.first.walls);
+    state.counters["cpu_ratio"] = median(times.second.cpus) / median(times.first.cpus);
 }
 
 void sequenceOf360Frames(benchmark::State &state)
@@ -191,28 +211,16 @@ void dayAndNight(benchmark::State &state)
     std::vector<const char *> withoutNight = common;
     withoutNight.push_back("day.bmp");
 
-    std::vector<double> dayWalls;
-    std::vector<double> dayCpus;
-    std::vector<double> nightWalls;
-    std::vector<double> nightCpus;
-    for (auto _ : state) {
-        RunTime day;
-        RunTime night;
-        if (!runProgram(withoutNight, folder.constData(), &day) || !runProgram(withNight, folder.constData(), &night)) {
-            state.SkipWithError("glomeron-render failed");
-            return;
-        }
-        state.SetIterationTime(night.wall);
-        dayWalls.push_back(day.wall);
-        dayCpus.push_back(day.cpu);
-        nightWalls.push_back(night.wall);
-        nightCpus.push_back(night.cpu);
-    }
-    state.counters["day_ms"] = median(dayWalls) * 1e3;
-    state.counters["day_cpu_ms"] = median(dayCpus) * 1e3;
-    state.counters["night_cpu_ms"] = median(nightCpus) * 1e3;
-    state.counters["night_map_ratio"] = median(nightWalls) / median(dayWalls);
-    state.counters["cpu_ratio"] = median(nightCpus) / median(dayCpus);
+    const auto day = [&](RunTime *time) { return runProgram(withoutNight, folder.constData(), time); };
+    const auto night = [&](RunTime *time) { return runProgram(withNight, folder.constData(), time); };
+    PairedTimes times;
+    if (!timePairs(state, day, night, &times))
+        return;
+    state.counters["day_ms"] = median(times.first.walls) * 1e3;
+    state.counters["day_cpu_ms"] = median(times.first.cpus) * 1e3;
+    state.counters["night_cpu_ms"] = median(times.second.cpus) * 1e3;
+    state.counters["night_map_ratio"] = median(times.second.walls) / median(times.first.walls);
+    state.counters["cpu_ratio"] = median(times.second.cpus) / median(times.first.cpus);
 }
 
 } // namespace

@@ -256,6 +256,18 @@ def cli_arguments(case):
     return args
 
 
+def same_image(description, got, expected, note=''):
+    """Whether two images are the same, pixel by pixel; says which."""
+    wrong = [(x, y) for y in range(256) for x in range(256) if got[y][x] != expected[y][x]]
+    if wrong:
+        x, y = wrong[0]
+        print(f'{description}: {len(wrong)} pixels differ, first at ({x}, {y}): '
+              f'0x{got[y][x]:06X} instead of 0x{expected[y][x]:06X}')
+        return False
+    print(f'{description}: identical{note}')
+    return True
+
+
 def check(renderer, workdir):
     os.makedirs(workdir, exist_ok=True)
     texture = test_texture()
@@ -266,16 +278,8 @@ def check(renderer, workdir):
         out = os.path.join(workdir, f'case{number}.bmp')
         args = [renderer, '--texture', texture_path] + cli_arguments(case) + [out]
         subprocess.run(args, check=True)
-        got = read_bmp24(out)
-        expected = render(texture, **case)
-        wrong = [(x, y) for y in range(256) for x in range(256) if got[y][x] != expected[y][x]]
-        if wrong:
+        if not same_image(f'case {case}', read_bmp24(out), render(texture, **case)):
             failures += 1
-            x, y = wrong[0]
-            print(f'case {case}: {len(wrong)} pixels differ, first at ({x}, {y}): '
-                  f'0x{got[y][x]:06X} instead of 0x{expected[y][x]:06X}')
-        else:
-            print(f'case {case}: identical')
     print(f'{len(CASES) - failures} passed, {failures} failed')
     return failures == 0
 
@@ -448,16 +452,10 @@ def check_night(renderer, workdir):
         got = read_bmp24(out)
         sun = sun_lightpos(subsolar_point(instant), view_longitude, view_latitude)
         expected = render([[day] * 256] * 256, sun=sun, night=[[night] * 256] * 256, **case)
-        wrong = [(x, y) for y in range(256) for x in range(256) if got[y][x] != expected[y][x]]
         night_side = sum(1 for y in range(256) for x in range(256) if expected[y][x] != 0 and got[y][x] == night)
         description = f'day {day:06X}, night {night:06X} at {iso_utc(instant)} from {view_longitude}/{view_latitude} {case}'
-        if wrong:
+        if not same_image(description, got, expected, f' ({night_side} pixels show the night map in full)'):
             failures += 1
-            x, y = wrong[0]
-            print(f'{description}: {len(wrong)} pixels differ, first at ({x}, {y}): '
-                  f'0x{got[y][x]:06X} instead of 0x{expected[y][x]:06X}')
-        else:
-            print(f'{description}: identical ({night_side} pixels show the night map in full)')
     print(f'{len(NIGHT_CASES) - failures} passed, {failures} failed')
     return failures == 0
 
