@@ -5,6 +5,7 @@
 #include "cli/frameoptions.h"
 #include "cli/optionvalues.h"
 #include "outputoptions.h"
+#include "cli/sunoptions.h"
 #include "render/sliders.h"
 
 #include <QCommandLineParser>
@@ -46,15 +47,15 @@ const std::array<SliderOption, 7> SliderOptions = {{
 }};
 
 // Options that take a file name.
-const std::array<const char *, 3> FileOptions = {"texture", "world-map", "save-texture"};
+const std::array<const char *, 4> FileOptions = {"texture", "world-map", "save-texture", "night-map"};
 
 // Options that take one value other than a slider's or a file's.
-const std::array<const char *, 8> OtherValueOptions = {"light-color", "lens",      "format",     "frames",
-                                                       "size",        "antialias", "background", "threads"};
+const std::array<const char *, 9> OtherValueOptions = {"light-color", "lens",       "format",  "frames",  "size",
+                                                       "antialias",   "background", "threads", "sun-time"};
 
 const QString VaryAllowed = QStringLiteral(
     "NAME=FROM:TO with NAME one of latitude, longitude, view-longitude, view-latitude, power, gamma, "
-    "phong, and FROM and TO values that option takes");
+    "phong, and FROM and TO values that option takes; or sun-time=FROM/TO with two times");
 
 CommandLine usageError(const QString &message)
 {
@@ -272,6 +273,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
     for (const QString &text : parser.values(QStringLiteral("vary"))) {
         if (result.frames == 0)
             return usageError(QStringLiteral("--vary '%1' needs --frames: it changes a value across frames").arg(text));
+        if (variesSunTime(text))
+            continue;
         QString problem;
         const std::optional<ParsedVariation> parsed = parseVariation(text, &problem);
         if (!parsed)
@@ -287,6 +290,8 @@ CommandLine parseCommandLine(const QStringList &arguments)
             return usageError(QStringLiteral("--vary '%1' needs --world-map: %2 turns the map's globe").arg(text, name));
         result.variations << parsed->variation;
     }
+    if (const QString problem = readSunOptions(parser, currentSunTime(), &result); !problem.isEmpty())
+        return usageError(problem);
 
     // The output: its format, where frames go, and the options that go
     // with them
@@ -296,6 +301,11 @@ CommandLine parseCommandLine(const QStringList &arguments)
         return usageError(problem);
     if (const QString problem = readFrameOptions(parser, result.transparent, &result.frame); !problem.isEmpty())
         return usageError(problem);
+    // The night side is laid over the window's pass, not yet over the frame
+    // pass of other sizes
+    if (!result.source.nightMap.isEmpty() && needsFramePass(result.frame))
+        return usageError(QStringLiteral("--night-map is drawn at 256 x 256 with one ray a pixel only; "
+                                         "leave out --size, --antialias and --background"));
     if (const QString clash = sameFileProblem(result); !clash.isEmpty())
         return usageError(clash);
     return result;

@@ -4,6 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,44 +55,74 @@ FileIdentity identityOf(const QString &name, bool placeNeeded = true)
             QDir::cleanPath((folder.isEmpty() ? info.absolutePath() : folder) + QLatin1Char('/') + info.fileName())};
 }
 
-QString replacesInput(const QString &output, const QString &input, const TextureSource &source,
-                      const QString &whose)
+// A picture the command line reads.
+struct Input {
+    QString kind; // "texture", "world map", "night map"
+    QString name;
+    FileIdentity identity;
+};
+
+QString replacesInput(const QString &output, const Input &input, const QString &whose)
 {
     return QStringLiteral("%1 names the %2 '%3' itself, which it would replace; give %4 a name of its own")
-        .arg(output, source.worldMap.isEmpty() ? QStringLiteral("texture") : QStringLiteral("world map"), input,
-             whose);
+        .arg(output, input.kind, input.name, whose);
+}
+
+// The pictures the command line reads.
+QList<Input> inputsOf(const TextureSource &source)
+{
+    QList<Input> inputs;
+    const std::pair<QString, QString> named[] = {{QStringLiteral("texture"), source.texture},
+                                                 {QStringLiteral("world map"), source.worldMap},
+                                                 {QStringLiteral("night map"), source.nightMap}};
+    for (const auto &[kind, name] : named) {
+        if (!name.isEmpty())
+            inputs << Input{kind, name, identityOf(name)};
+    }
+    return inputs;
+}
+
+// The picture read that `name` would replace, or null. Beside a picture not
+// there yet, a name is compared by the place it leads to.
+const Input *replacedInput(const QList<Input> &inputs, const QString &name)
+{
+    for (const Input &input : inputs) {
+        if (sameFile(input.identity, identityOf(name, !input.identity.exists)))
+            return &input;
+    }
+    return nullptr;
 }
 
 } // namespace
 
 QString sameFileProblem(const CommandLine &commandLine)
 {
-    const QString &input = commandLine.source.worldMap.isEmpty() ? commandLine.source.texture
-                                                                 : commandLine.source.worldMap;
-    const FileIdentity read = input.isEmpty() ? FileIdentity{} : identityOf(input);
-    const auto replacesRead = [&read](const QString &name) { return sameFile(read, identityOf(name, !read.exists)); };
+    const QList<Input> inputs = inputsOf(commandLine.source);
 
     // Every frame of a sequence (a picture not there is refused as unreadable
     // before any frame is written)
     if (commandLine.frames > 0 && commandLine.frameOutput == FrameOutput::Numbered) {
-        for (int index = 0; read.exists && index < commandLine.frames; ++index) {
+        QList<Input> there;
+        std::copy_if(inputs.begin(), inputs.end(), std::back_inserter(there),
+                     [](const Input &input) { return input.identity.exists; });
+        for (int index = 0; !there.isEmpty() && index < commandLine.frames; ++index) {
             const QString name = frameName(commandLine.pattern, index);
-            if (replacesRead(name))
-                return replacesInput(QStringLiteral("frame %1, '%2',").arg(index).arg(name), input,
-                                     commandLine.source, QStringLiteral("each frame"));
+            if (const Input *input = replacedInput(there, name))
+                return replacesInput(QStringLiteral("frame %1, '%2',").arg(index).arg(name), *input,
+                                     QStringLiteral("each frame"));
         }
         return QString();
     }
 
     // The image, and the texture written beside it
-    if (replacesRead(commandLine.output))
-        return replacesInput(QStringLiteral("OUTPUT '%1'").arg(commandLine.output), input, commandLine.source,
+    if (const Input *input = replacedInput(inputs, commandLine.output))
+        return replacesInput(QStringLiteral("OUTPUT '%1'").arg(commandLine.output), *input,
                              QStringLiteral("the image"));
     if (commandLine.saveTexture.isEmpty())
         return QString();
-    if (replacesRead(commandLine.saveTexture))
-        return replacesInput(QStringLiteral("--save-texture '%1'").arg(commandLine.saveTexture), input,
-                             commandLine.source, QStringLiteral("the texture"));
+    if (const Input *input = replacedInput(inputs, commandLine.saveTexture))
+        return replacesInput(QStringLiteral("--save-texture '%1'").arg(commandLine.saveTexture), *input,
+                             QStringLiteral("the texture"));
     if (sameFile(identityOf(commandLine.saveTexture), identityOf(commandLine.output)))
         return QStringLiteral("--save-texture '%1' names OUTPUT '%2' itself; give the texture a name of its own")
             .arg(commandLine.saveTexture, commandLine.output);

@@ -1,22 +1,31 @@
 // Rendering the images of a command line on one thread.
 #include "cli/framerenderer.h"
 
+#include "cli/sunoptions.h"
+#include "render/nightside.h"
 #include "render/renderpass.h"
 
 namespace Cli {
 
 namespace {
 
-// Which pixels' rays meet the sphere: opaque there, transparent elsewhere.
-// The projection is the one the pass just used, so each pixel's ray is the
-// one it cast.
-void findCoverage(const ImageValues &values, Render::Context &context, Pictures::AlphaPlane &alpha)
+// The projection a pass casts its rays with for these values.
+Render::Projection projectionOf(const ImageValues &values)
 {
     Render::Projection projection;
     projection.lens = values.lens;
     projection.lensFactor = settingsFor(values).lensfactor;
     if (projection.lens)
         projection.zoom = Render::findzoom(projection.lensFactor);
+    return projection;
+}
+
+// Which pixels' rays meet the sphere: opaque there, transparent elsewhere.
+// The projection is the one the pass just used, so each pixel's ray is the
+// one it cast.
+void findCoverage(const ImageValues &values, Render::Context &context, Pictures::AlphaPlane &alpha)
+{
+    const Render::Projection projection = projectionOf(values);
 
     const auto setAlpha = [&alpha](int x, int y, bool hit) {
         alpha[std::size_t(y * Pixels::ImageSize + x)] = hit ? 255 : 0;
@@ -41,8 +50,9 @@ void findCoverage(const ImageValues &values, Render::Context &context, Pictures:
 } // namespace
 
 FrameRenderer::FrameRenderer(const Pixels::Raster &texture, const std::optional<Pixels::Picture> &sizedTexture,
-                             const WorldMap *map, bool keepGeometry, const Render::FrameOptions *framedOptions)
-    : worldMap(map), framed(framedOptions), sizedBox(sizedTexture)
+                             const WorldMap *map, const WorldMap *night, bool keepGeometry,
+                             const Render::FrameOptions *framedOptions)
+    : worldMap(map), nightMap(night), framed(framedOptions), sizedBox(sizedTexture)
 {
     host->textureBox = texture;
     context.keepTracedGeometry(keepGeometry);
@@ -61,15 +71,21 @@ void FrameRenderer::render(const ImageValues &values, bool transparent)
         }
         if (!sizedBox)
             sizedBox = Pixels::Picture(framed->side(), framed->side(), Pixels::TextureBackground);
-        frame = Render::renderFrame(settingsFor(values), values.lens, *sizedBox, *framed);
+        frame = Render::renderFrame(imageSettings(values), values.lens, *sizedBox, *framed);
         return;
     }
 
     if (worldMap && view != textureView) {
         host->textureBox = worldMap->texture(view, Pixels::TextureBackground);
+        // Where the night map is not opaque it lends no light
+        if (nightMap)
+            nightBox = nightMap->texture(view, 0);
         textureView = view;
     }
-    Render::renderPass(settingsFor(values), *host, context);
+    const Render::Settings settings = imageSettings(values);
+    Render::renderPass(settings, *host, context);
+    if (nightMap)
+        Render::layNightSide(settings, projectionOf(values), context, nightBox, host->imageBox);
     if (transparent && !alpha) {
         alpha = std::make_unique<Pictures::AlphaPlane>();
         findCoverage(values, context, *alpha);

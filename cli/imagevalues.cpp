@@ -3,6 +3,7 @@
 
 #include "cli/optionvalues.h"
 #include "cli/rounding.h"
+#include "cli/suntime.h"
 #include "render/sliderscale.h"
 
 #include <QStringView>
@@ -115,6 +116,11 @@ QStringList imageOptions(const TextureSource &source, const ImageValues &values,
         options << QStringLiteral("--world-map") << source.worldMap;
         addViewOptions(&options, values);
     }
+    // The Sun's time as the instant it was resolved to, in UTC
+    if (values.sunTime)
+        options << QStringLiteral("--sun-time") << sunTimeText(*values.sunTime);
+    if (!source.nightMap.isEmpty())
+        options << QStringLiteral("--night-map") << source.nightMap;
     if (values.power != defaults.power)
         options << QStringLiteral("--power") << hundredthsText(values.power);
     if (values.gamma != defaults.gamma)

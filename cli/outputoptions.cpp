@@ -227,7 +227,7 @@ QString readOutputOptions(const QCommandLineParser &parser, CommandLine *line)
     line->cycle = parser.isSet(QStringLiteral("cycle"));
     if (line->cycle && line->frames == 0)
         return QStringLiteral("--cycle needs --frames: it makes a loop of the frames");
-    if (line->cycle && line->variations.isEmpty())
+    if (line->cycle && line->variations.isEmpty() && !line->sunTimes)
         return QStringLiteral("--cycle needs --vary: it changes how a varied value steps across the frames");
 
     line->firstFrame = 0;

@@ -4,6 +4,7 @@
 #include "cli/frameoptions.h"
 #include "cli/framepool.h"
 #include "cli/framerenderer.h"
+#include "cli/sunoptions.h"
 #include "cli/worldmap.h"
 #include "pictures/animation.h"
 #include "pictures/encoding.h"
@@ -89,7 +90,7 @@ public:
 
     int run()
     {
-        if (!loadTexture())
+        if (!loadTexture() || !loadNightMap())
             return ExitFailure;
         const bool frames = commandLine.frames > 0;
         const int first = frames ? commandLine.firstFrame : 0;
@@ -102,13 +103,15 @@ public:
         // Each thread its own renderer; a few frames in flight a thread. A
         // frame large enough to be drawn on every thread is drawn so, one
         // after another.
-        const int workers =
-            framed && Render::frameThreads(commandLine.frame) > 1 ? 1 : frameThreads(last - first + 1, commandLine.frame.threads);
+        const int workers = framed && Render::frameThreads(commandLine.frame) > 1
+            ? 1
+            : frameThreads(last - first + 1, commandLine.frame.threads);
         const int window = 2 * workers;
         std::vector<std::unique_ptr<FrameRenderer>> renderers;
         for (int worker = 0; worker < workers; ++worker)
-            renderers.push_back(std::make_unique<FrameRenderer>(*texture, sizedTexture, worldMap ? &*worldMap : nullptr,
-                                                                frames, framed ? &commandLine.frame : nullptr));
+            renderers.push_back(std::make_unique<FrameRenderer>(
+                *texture, sizedTexture, worldMap ? &*worldMap : nullptr, nightMap ? &*nightMap : nullptr, frames,
+                framed ? &commandLine.frame : nullptr));
         // The scene is set up here, so that the workers' passes only read it
         Render::setUpPassSphere();
         std::vector<MadeFrame> made(static_cast<std::size_t>(window));
@@ -156,11 +159,31 @@ private:
         return true;
     }
 
+    // Reads the night map, within the same limit as a world map.
+    bool loadNightMap()
+    {
+        const QString &path = commandLine.source.nightMap;
+        if (path.isEmpty())
+            return true;
+        const Pictures::PictureLimit limit = worldMapLimit(framed ? commandLine.frame.side() : Pixels::ImageSize);
+        Pictures::PictureLoad load = Pictures::loadPicture(path, limit);
+        if (!load.ok()) {
+            reportError(QStringLiteral("cannot read the night map '%1': %2").arg(path, load.error));
+            return false;
+        }
+        nightMap.emplace(std::move(load.picture));
+        return true;
+    }
+
     ImageValues valuesOf(int index) const
     {
         if (commandLine.frames == 0)
             return commandLine.values;
-        return frameValues(commandLine.values, commandLine.variations, index, commandLine.frames, commandLine.cycle);
+        ImageValues values =
+            frameValues(commandLine.values, commandLine.variations, index, commandLine.frames, commandLine.cycle);
+        if (commandLine.sunTimes)
+            values.sunTime = frameSunTime(*commandLine.sunTimes, index, commandLine.frames, commandLine.cycle);
+        return values;
     }
 
     // The name image `index` is written to, and how to say which it is.
@@ -334,6 +357,7 @@ private:
     std::optional<Pixels::Picture> sizedTexture;
     std::unique_ptr<Pixels::Raster> texture;
     std::optional<WorldMap> worldMap;
+    std::optional<WorldMap> nightMap;
     // The frames of a sequence, several written at once.
     std::optional<SafeFile::OutputSequence> sequence;
     // The frames of one animated file.

@@ -43,6 +43,20 @@ The texture:
                         window's "load texture": PNG for a .png name, a bitmap
                         for .bmp or no extension. Not with --frames
 
+The Sun (with --world-map):
+  --sun-time TIME       light the globe from the Sun's direction at TIME: ISO
+                        8601, e.g. 2026-12-21T12:00Z, 2026-12-21T12:00:00Z or
+                        2026-12-21T13:00+01:00 (an offset is converted to UTC;
+                        a time without a zone is refused), or now; 1900 to
+                        2100. Only with --world-map; not with --latitude or
+                        --longitude
+  --night-map FILE      an equirectangular map of the night side (city
+                        lights), any size, resampled as the world map is and
+                        laid on the part of the globe the Sun does not light:
+                        in full from the Sun 6 degrees below the horizon on,
+                        fading out towards the terminator. Only with
+                        --sun-time or --vary sun-time
+
 The light and the shading (each takes exactly the values its slider holds):
   --power P             brightness, 0.00 to 10.00 in steps of 0.01
                         (default 1.00)
@@ -85,7 +99,8 @@ The output:
                         stored in the file, 0 to 65535; 0 plays it for ever
                         (default 0)
   Every PNG carries the text chunks Software and Glomeron-Options: the
-  options of a single run that makes the same image. A GIF has at most 256
+  options of a single run that makes the same image, the Sun's time as the
+  instant in UTC (never now), each frame's its own. A GIF has at most 256
   colours a frame, chosen for each frame. A single image to a .gif or .webp
   name is a file of one frame.
 
@@ -128,7 +143,10 @@ A sequence of frames:
                         for each name that varies, and not together with that
                         name's own option. A view longitude that decreases
                         turns the globe as the Earth turns, the continents
-                        moving from left to right
+                        moving from left to right.
+                        sun-time=FROM/TO moves the Sun's time from FROM to TO
+                        (two times as --sun-time takes them, a slash between),
+                        in whole seconds rounded half away from zero
   --cycle               the frames make a loop: frame i of N takes
                         FROM + (TO - FROM) * i / N, so TO, which would repeat
                         the first frame, is never drawn;
@@ -158,6 +176,10 @@ Examples:
   glomeron-render --world-map world.jpg --frames 360 --cycle \
       --vary view-longitude=180:-180 - |
       ffmpeg -f image2pipe -framerate 30 -i - globe.mp4
+  glomeron-render --world-map world.jpg --night-map night.jpg \
+      --sun-time 2026-12-21T15:00Z --view-longitude 20 solstice.png
+  glomeron-render --world-map world.jpg --night-map night.jpg --frames 24 \
+      --vary sun-time=2026-06-21T00:00Z/2026-06-21T23:00Z day-%02d.png
 )");
 }
 

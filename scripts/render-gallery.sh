@@ -5,8 +5,10 @@
 # options it is rendered with, exactly as the README's tables show them.
 #
 # Then the pictures of "A globe from a world map" into docs/images/world/,
-# from NASA's Blue Marble as Debian's package xplanet-images installs it,
-# with ImageMagick to lay the transparent globe on a colour:
+# from NASA's Blue Marble and the city lights of the night side as Debian's
+# package xplanet-images installs them,
+# with ImageMagick to lay the transparent globe on a colour and to set the
+# frames of the turning globe side by side:
 #     apt-get install xplanet-images imagemagick
 #
 # Needs a built glomeron-render (in build/, or the folder given as $BUILD_DIR).
@@ -72,6 +74,16 @@ globes=(
     "africa-lens   --world-map $map --view-longitude 20 --lens 1 --latitude 160 --longitude 60 --light-color FFF0D0"
 )
 render_all "$world" "${globes[@]}"
+
+# Day and night at the December solstice, with Debian's night map of city
+# lights, and a day passing over the globe: four frames six hours apart
+lights=/usr/share/xplanet/images/night.jpg
+"$renderer" --world-map "$map" --night-map "$lights" --sun-time 2026-12-21T16:00Z \
+    --view-longitude 40 --view-latitude 30 "$world/solstice.png"
+echo "$world/solstice.png"
+"$renderer" --world-map "$map" --night-map "$lights" --view-latitude 20 \
+    --frames 4 --vary sun-time=2026-06-21T00:00Z/2026-06-21T18:00Z "$world/day-%d.png"
+echo "$world"/day-{0..3}.png
 
 # A transparent globe, and the same laid on a coloured background
 "$renderer" --world-map "$map" --view-longitude 140 --view-latitude -20 --latitude 135 --longitude 40 \

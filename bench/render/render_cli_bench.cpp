@@ -19,6 +19,11 @@
 // standard output as PNGs, each against one single-frame process writing a
 // PNG of the same map (the goals are at most 25 times its wall time);
 // "peak_rss_mb" is the turn's peak resident memory, "file_kb" the file's size.
+//
+// And a day-and-night globe: the Blue Marble lit by the Sun with the night
+// map of city lights, against the same without the night map;
+// "night_map_ratio" is the wall time with it over the time without (the
+// goal is at most 1.3), "cpu_ratio" the same in CPU time.
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -33,6 +38,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -102,6 +108,39 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// The wall and CPU times of the runs of one program.
+struct Times {
+    std::vector<double> walls;
+    std::vector<double> cpus;
+};
+
+struct PairedTimes {
+    Times first;
+    Times second;
+};
+
+// Runs `first`, then `second`, in every iteration, so that both see the same
+// load; the iteration's time is the second's. False, with the benchmark
+// skipped, when a run fails.
+bool timePairs(benchmark::State &state, const std::function<bool(RunTime *)> &first,
+               const std::function<bool(RunTime *)> &second, PairedTimes *times)
+{
+    for (auto _ : state) {
+        RunTime one;
+        RunTime two;
+        if (!first(&one) || !second(&two)) {
+            state.SkipWithError("a program failed");
+            return false;
+        }
+        state.SetIterationTime(two.wall);
+        times->first.walls.push_back(one.wall);
+        times->first.cpus.push_back(one.cpu);
+        times->second.walls.push_back(two.wall);
+        times->second.cpus.push_back(two.cpu);
+    }
+    return true;
+}
+
 void processWithTexture(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -112,31 +151,17 @@ void processWithTexture(benchmark::State &state)
     }
 
     // Each iteration times the do-nothing program, then glomeron-render
-    std::vector<double> walls;
-    std::vector<double> cpus;
-    std::vector<double> doNothingWalls;
-    std::vector<double> doNothingCpus;
-    for (auto _ : state) {
-        RunTime doNothing;
-        RunTime render;
-        if (!runExecutable(DO_NOTHING, {}, folder.constData(), &doNothing)) {
-            state.SkipWithError("the do-nothing program failed");
-            return;
-        }
-        if (!runProgram({"--texture", "texture.bmp", "sphere.bmp"}, folder.constData(), &render)) {
-            state.SkipWithError("glomeron-render failed");
-            return;
-        }
-        state.SetIterationTime(render.wall);
-        walls.push_back(render.wall);
-        cpus.push_back(render.cpu);
-        doNothingWalls.push_back(doNothing.wall);
-        doNothingCpus.push_back(doNothing.cpu);
-    }
-    state.counters["child_cpu_ms"] = median(cpus) * 1e3;
-    state.counters["do_nothing_ms"] = median(doNothingWalls) * 1e3;
-    state.counters["do_nothing_ratio"] = median(walls) / median(doNothingWalls);
-    state.counters["cpu_ratio"] = median(cpus) / median(doNothingCpus);
+    const auto doNothing = [&folder](RunTime *time) { return runExecutable(DO_NOTHING, {}, folder.constData(), time); };
+    const auto render = [&folder](RunTime *time) {
+        return runProgram({"--texture", "texture.bmp", "sphere.bmp"}, folder.constData(), time);
+    };
+    PairedTimes times;
+    if (!timePairs(state, doNothing, render, &times))
+        return;
+    state.counters["child_cpu_ms"] = median(times.second.cpus) * 1e3;
+    state.counters["do_nothing_ms"] = median(times.first.walls) * 1e3;
+    state.counters["do_nothing_ratio"] = median(times.second.walls) / median(times.first.walls);
+    state.counters["cpu_ratio"] = median(times.second.cpus) / median(times.first.cpus);
 }
 
 // Runs the program five times; *time is the median wall and CPU time.
@@ -248,6 +273,37 @@ void worldMapTurn(benchmark::State &state, const char *frames, const char *outpu
     state.counters["peak_rss_mb"] = median(peaks);
     if (!stream)
         state.counters["file_kb"] = double(QFileInfo(dir.filePath(QString::fromLatin1(output))).size()) / 1024.0;
+
+// A day-and-night globe from the Blue Marble and its night map as Debian's
+// xplanet-images installs them, against the same globe without the night
+// map, run alternately so that both see the same load.
+void dayAndNight(benchmark::State &state)
+{
+    const char *const dayMap = "/usr/share/xplanet/images/earth.jpg";
+    const char *const nightMap = "/usr/share/xplanet/images/night.jpg";
+    if (access(dayMap, R_OK) != 0 || access(nightMap, R_OK) != 0) {
+        state.SkipWithError("needs the maps of xplanet-images: apt-get install xplanet-images");
+        return;
+    }
+    QTemporaryDir dir;
+    const QByteArray folder = dir.path().toLocal8Bit();
+    const std::vector<const char *> common = {"--world-map", dayMap, "--sun-time", "2026-12-21T16:00Z",
+                                              "--view-longitude", "40", "--view-latitude", "30"};
+    std::vector<const char *> withNight = common;
+    withNight.insert(withNight.end(), {"--night-map", nightMap, "night.bmp"});
+    std::vector<const char *> withoutNight = common;
+    withoutNight.push_back("day.bmp");
+
+    const auto day = [&](RunTime *time) { return runProgram(withoutNight, folder.constData(), time); };
+    const auto night = [&](RunTime *time) { return runProgram(withNight, folder.constData(), time); };
+    PairedTimes times;
+    if (!timePairs(state, day, night, &times))
+        return;
+    state.counters["day_ms"] = median(times.first.walls) * 1e3;
+    state.counters["day_cpu_ms"] = median(times.first.cpus) * 1e3;
+    state.counters["night_cpu_ms"] = median(times.second.cpus) * 1e3;
+    state.counters["night_map_ratio"] = median(times.second.walls) / median(times.first.walls);
+    state.counters["cpu_ratio"] = median(times.second.cpus) / median(times.first.cpus);
 }
 
 } // namespace
@@ -269,6 +325,12 @@ BENCHMARK_CAPTURE(worldMapTurn, stream360, "360", "-")
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
+
+BENCHMARK(dayAndNight)
+    ->Name("RenderProcess/dayAndNight256/bmp")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(30);
 
 BENCHMARK(sequenceOf360Frames)
     ->Name("RenderProcess/frames360/bmp")

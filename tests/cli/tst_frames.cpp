@@ -189,9 +189,9 @@ void TestFrames::textureOptions()
     values.viewLongitude = 12000;
     values.power = 300;
     values.lens = true;
-    QCOMPARE(Cli::textureOptions({QString(), QStringLiteral("w.png")}, values),
+    QCOMPARE(Cli::textureOptions({QString(), QStringLiteral("w.png"), QString()}, values),
              (QStringList{"--world-map", "w.png", "--view-longitude", "120"}));
-    QCOMPARE(Cli::textureOptions({QStringLiteral("t.png"), QString()}, values), QStringList());
+    QCOMPARE(Cli::textureOptions({QStringLiteral("t.png"), QString(), QString()}, values), QStringList());
 }
 
 void TestFrames::shellQuoting_data()

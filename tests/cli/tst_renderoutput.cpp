@@ -2,6 +2,7 @@
 // standard output, the alpha mask of --transparent, the text chunks, the
 // resolution, names that are not plain ASCII, and output that cannot be
 // written at all.
+#include "pngtext.h"
 #include "renderprocess.h"
 
 #include "pictures/reading.h"
@@ -30,14 +31,6 @@ QImage decoded(const QByteArray &bytes)
     buffer.setData(bytes);
     QImageReader reader(&buffer);
     return reader.read();
-}
-
-QString pngText(const QByteArray &bytes, const QString &keyword)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    return reader.text(keyword);
 }
 
 // Runs a shell command line, as a user would paste it.

@@ -2,6 +2,7 @@
 // with its own values, a failure that stops at the frame it hits while the
 // frames after it are being written, and a sequence ended by a signal,
 // which leaves whole frames in order and nothing else.
+#include "pngtext.h"
 #include "renderprocess.h"
 #include "support/filestate.h"
 
@@ -17,14 +18,6 @@
 namespace {
 
 using FileState::entries;
-
-QString pngText(const QByteArray &bytes, const QString &keyword)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    return reader.text(keyword);
-}
 
 } // namespace
 

@@ -11,8 +11,13 @@ Usage as a program:
                                     background or transparent
   model.py check-sun                checks the model's Sun against its source's
                                     worked examples and the seasons
+  model.py check-night RENDERER WORKDIR
+                                    renders globes lit by the Sun with night
+                                    maps with RENDERER and compares each image
+                                    with this model
 """
 from decimal import Decimal
+import datetime
 import math
 import os
 import struct
@@ -137,8 +142,10 @@ def point(texture, u, v):
     return -1
 
 
-def trace(o, d, half, light_dir, phong_f, light_color, power_f, gamma_exp, texture, uv):
-    """The colour long a ray sees, or None when it misses."""
+def trace(o, d, half, light_dir, phong_f, light_color, power_f, gamma_exp, texture, uv, night=None):
+    """The colour long a ray sees, or None when it misses; `night`, a
+    texture box like `texture`, is blended in where the light does not
+    reach (night_blend)."""
     t1, t2 = intersect(o, d)
     if not (t1 > 0.0 or t2 > 0.0):
         return None
@@ -150,28 +157,33 @@ def trace(o, d, half, light_dir, phong_f, light_color, power_f, gamma_exp, textu
         t = t2 if t2 < t1 else t1
     p = tuple(f32(d[i] * t + o[i]) for i in range(3))
     n = tuple(f32(p[i] - CENTER[i]) for i in range(3))
-    s = dot(light_dir, n)
-    s = f32(math.pow(s, phong_f)) if s > 0.0 else 0.0
+    cosine = dot(light_dir, n)
+    s = f32(math.pow(cosine, phong_f)) if cosine > 0.0 else 0.0
     u = f32((2.0 * arcsin(p[0]) / 3.1415 + 1.0) * half)
     v = f32((p[1] + 1.0) * half)
     if uv is not None:
         uv.append((u, v))
     texel = color_from_long(point(texture, u, v))
     out = tuple(f32(math.pow(light_color[i] * texel[i] * s * power_f, gamma_exp)) for i in range(3))
+    if night is not None:
+        return night_blend(color_to_long(out), point(night, u, v), cosine)
     return color_to_long(out)
 
 
 def render(texture, power=100, gamma=100, phong=100, lat=0, lon=0, light=0xFFFFFF, lens=None, uv=None,
-           width=256, height=256, antialias=1, background=0, alpha=None):
+           width=256, height=256, antialias=1, background=0, alpha=None, sun=None, night=None):
     """The image as rows of colour longs; `lens` is a focal-length slider
     position; `uv`, if a list, receives every (u, v) looked up, in order;
     `alpha`, if a list, receives the rows of opacities of a transparent
     image (and the colours are then the means over the rays that hit).
-    The texture is S x S, S = min(width, height)."""
+    The texture is S x S, S = min(width, height). `sun`, a light position
+    (x, y, z) such as sun_lightpos gives, takes the place of the one `lat`
+    and `lon` give; `night`, a texture box like `texture`, is blended in
+    where that light does not reach (night_blend)."""
     light_color = color_from_long(light)
     gamma_exp = f32(1.0 / (float(f32(gamma)) / 100.0))
     power_f = f32(float(f32(power)) / 100.0)
-    light_dir = normalize(lightpos(lat, lon))
+    light_dir = normalize(sun if sun is not None else lightpos(lat, lon))
     f = lens_factor(lens) if lens is not None else 1.0
     zoom = findzoom(f) if lens is not None else 0.0
     phong_f = f32(float(f32(phong)) / 100.0)
@@ -202,7 +214,7 @@ def render(texture, power=100, gamma=100, phong=100, lat=0, lon=0, light=0xFFFFF
                     else:
                         o = (f32(a), f32(b), -1.0)
                         d = (0.0, 0.0, 1.0)
-                    c = trace(o, d, half, light_dir, phong_f, light_color, power_f, gamma_exp, texture, uv)
+                    c = trace(o, d, half, light_dir, phong_f, light_color, power_f, gamma_exp, texture, uv, night)
                     if c is None:
                         if transparent:
                             continue
@@ -404,6 +416,16 @@ def check_sizes(renderer, workdir, cases):
             print(f'{what}: identical')
     print(f'{len(cases) - failures} passed, {failures} failed')
     return failures == 0
+def same_image(description, got, expected, note=''):
+    """Whether two images are the same, pixel by pixel; says which."""
+    wrong = [(x, y) for y in range(256) for x in range(256) if got[y][x] != expected[y][x]]
+    if wrong:
+        x, y = wrong[0]
+        print(f'{description}: {len(wrong)} pixels differ, first at ({x}, {y}): '
+              f'0x{got[y][x]:06X} instead of 0x{expected[y][x]:06X}')
+        return False
+    print(f'{description}: identical{note}')
+    return True
 
 
 def check(renderer, workdir):
@@ -416,16 +438,8 @@ def check(renderer, workdir):
         out = os.path.join(workdir, f'case{number}.bmp')
         args = [renderer, '--texture', texture_path] + cli_arguments(case) + [out]
         subprocess.run(args, check=True)
-        got = read_bmp24(out)
-        expected = render(texture, **case)
-        wrong = [(x, y) for y in range(256) for x in range(256) if got[y][x] != expected[y][x]]
-        if wrong:
+        if not same_image(f'case {case}', read_bmp24(out), render(texture, **case)):
             failures += 1
-            x, y = wrong[0]
-            print(f'case {case}: {len(wrong)} pixels differ, first at ({x}, {y}): '
-                  f'0x{got[y][x]:06X} instead of 0x{expected[y][x]:06X}')
-        else:
-            print(f'case {case}: identical')
     print(f'{len(CASES) - failures} passed, {failures} failed')
     return failures == 0
 
@@ -557,6 +571,57 @@ def night_channel(day, night, weight):
     return min(255, day + round(night * weight))
 
 
+def night_blend(day, night, cosine):
+    """A pixel's colour long with the night texel's (-1, outside the box, is
+    white) blended into each channel at this cosine."""
+    weight = night_weight(cosine)
+    pixel = 0
+    for shift in (0, 8, 16):
+        pixel |= night_channel((day >> shift) & 0xFF, (night >> shift) & 0xFF, weight) << shift
+    return pixel
+
+
+def iso_utc(unix_seconds):
+    return datetime.datetime.fromtimestamp(unix_seconds, datetime.timezone.utc).strftime('%Y-%m-%dT%H:%M:%SZ')
+
+
+# Uniform day and night maps give uniform texture boxes whatever the view,
+# so the model needs no resampling: each case is (day colour, night colour,
+# instant, view longitude, view latitude, the other settings).
+NIGHT_CASES = [
+    (0x000000, 0xFFFFFF, 1773997200, -43, 0, dict()),
+    (0x000000, 0xFFFFFF, 1797865200, 135, 23, dict(lens=72)),
+    (0x406080, 0xFFC030, 1782043200, 90, 60, dict(power=150, gamma=140, phong=250, light=0xC0E0FF)),
+    (0xFFFFFF, 0x102030, 4133980799, -180, -90, dict(lens=80, gamma=37)),
+    (0x808080, 0xFFFFFF, -2208988800, 17, -61, dict(phong=0, power=1000)),
+]
+
+
+def check_night(renderer, workdir):
+    """Renders world maps of one colour lit by the Sun with night maps of one
+    colour with RENDERER, and compares every pixel with this model."""
+    os.makedirs(workdir, exist_ok=True)
+    failures = 0
+    for number, (day, night, instant, view_longitude, view_latitude, case) in enumerate(NIGHT_CASES):
+        day_path = os.path.join(workdir, f'day{number}.bmp')
+        night_path = os.path.join(workdir, f'night{number}.bmp')
+        write_bmp24(day_path, [[day] * 8 for _ in range(4)])
+        write_bmp24(night_path, [[night] * 8 for _ in range(4)])
+        out = os.path.join(workdir, f'night{number}-image.bmp')
+        args = [renderer, '--world-map', day_path, '--night-map', night_path, '--sun-time', iso_utc(instant),
+                '--view-longitude', str(view_longitude), '--view-latitude', str(view_latitude)]
+        subprocess.run(args + cli_arguments(case) + [out], check=True)
+        got = read_bmp24(out)
+        sun = sun_lightpos(subsolar_point(instant), view_longitude, view_latitude)
+        expected = render([[day] * 256] * 256, sun=sun, night=[[night] * 256] * 256, **case)
+        night_side = sum(1 for y in range(256) for x in range(256) if expected[y][x] != 0 and got[y][x] == night)
+        description = f'day {day:06X}, night {night:06X} at {iso_utc(instant)} from {view_longitude}/{view_latitude} {case}'
+        if not same_image(description, got, expected, f' ({night_side} pixels show the night map in full)'):
+            failures += 1
+    print(f'{len(NIGHT_CASES) - failures} passed, {failures} failed')
+    return failures == 0
+
+
 def check_sun():
     """The model's Sun against its source's worked examples and against the
     seasons; True when every check holds."""
@@ -614,6 +679,8 @@ if __name__ == '__main__':
     if len(sys.argv) == 5 and sys.argv[1] == 'check-sizes' and sys.argv[4] in ('quick', 'all'):
         chosen = SIZE_CASES_QUICK if sys.argv[4] == 'quick' else SIZE_CASES_QUICK + SIZE_CASES_ALL
         sys.exit(0 if check_sizes(sys.argv[2], sys.argv[3], chosen) else 1)
+    if len(sys.argv) == 4 and sys.argv[1] == 'check-night':
+        sys.exit(0 if check_night(sys.argv[2], sys.argv[3]) else 1)
     if len(sys.argv) == 2 and sys.argv[1] == 'check-sun':
         sys.exit(0 if check_sun() else 1)
     print(__doc__)

@@ -1,12 +1,13 @@
 // The command line of glomeron-render: options that take exactly the values
 // the window's controls can hold, a world map and its view, the output's
-// format, and sequences of frames.
+// format, sequences of frames, and the Sun's light and night side.
 #pragma once
 
 #include "cli/imagevalues.h"
 #include "render/framepass.h"
 #include "cli/outputname.h"
 #include "pictures/animation.h"
+#include "cli/suntime.h"
 #include "pictures/encoding.h"
 
 #include <QList>
@@ -57,6 +58,7 @@ struct CommandLine {
     int lastFrame = -1;             // the whole sequence unless --frame-range says
 
     Render::FrameOptions frame;     // the size, rays a pixel, background and threads
+    std::optional<SunTimeSpan> sunTimes; // with frames: the Sun's time at the first and the last
 };
 
 // Reads the arguments that follow the program name.

@@ -24,9 +24,12 @@ public:
     // `keepGeometry` keeps the traced columns from one image to the next.
     // With `framed` (which must outlive this), every image is drawn by
     // Render::renderFrame at its size, over `sizedTexture` (the S x S box
-    // of a texture; empty for a map or no texture).
+    // of a texture; empty for a map or no texture). A `nightMap` (with a
+    // world map, at 256 x 256 only) is laid on the side the Sun does not
+    // light.
     FrameRenderer(const Pixels::Raster &texture, const std::optional<Pixels::Picture> &sizedTexture,
-                  const WorldMap *worldMap, bool keepGeometry, const Render::FrameOptions *framed);
+                  const WorldMap *worldMap, const WorldMap *nightMap, bool keepGeometry,
+                  const Render::FrameOptions *framed);
 
     // Renders the image of `values`; with `transparent`, also works out
     // which rays met the sphere. Throws what the pass throws.
@@ -42,6 +45,10 @@ private:
     std::unique_ptr<Render::HeadlessHost> host = std::make_unique<Render::HeadlessHost>();
     Render::Context context;
     const WorldMap *worldMap;
+    const WorldMap *nightMap;
+    // The night map resampled for the view of textureView, as the texture
+    // box is.
+    Pixels::Raster nightBox;
     std::optional<Render::GlobeView> textureView;
     // Which pixels' rays met the sphere (255) or missed it (0), once a
     // 256 x 256 pass with `transparent` has run: the projection never

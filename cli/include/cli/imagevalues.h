@@ -10,16 +10,20 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 namespace Cli {
 
 // What the options of a single run set: the window's slider positions and
 // light colour, the projection (perspective at the focal-length position, or
-// not) and the view of a world map.
+// not), the view of a world map and the instant the Sun lights it at.
 struct ImageValues : Render::SliderPositions {
     bool lens = false;
     std::int16_t viewLongitude = 0;  // hundredths of a degree
     std::int16_t viewLatitude = 0;   // hundredths of a degree
+    // Seconds since 1970 UTC (render/sunposition.h); without it the light
+    // comes from the sliders' latitude and longitude
+    std::optional<std::int64_t> sunTime;
 
     bool operator==(const ImageValues &) const = default;
 };
@@ -55,10 +59,12 @@ QString viewText(int hundredths);
 // pass reads for the same slider positions.
 using Render::settingsFor;
 
-// Where the texture comes from: a picture, a world map, or neither.
+// Where the texture comes from: a picture, a world map, or neither; and the
+// map of the night side laid under the Sun's light, if any.
 struct TextureSource {
     QString texture;
     QString worldMap;
+    QString nightMap;
 };
 
 // The options of a single run that renders the image of `values`, in the
