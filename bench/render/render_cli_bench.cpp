@@ -273,6 +273,7 @@ void worldMapTurn(benchmark::State &state, const char *frames, const char *outpu
     state.counters["peak_rss_mb"] = median(peaks);
     if (!stream)
         state.counters["file_kb"] = double(QFileInfo(dir.filePath(QString::fromLatin1(output))).size()) / 1024.0;
+}
 
 // A day-and-night globe from the Blue Marble and its night map as Debian's
 // xplanet-images installs them, against the same globe without the night

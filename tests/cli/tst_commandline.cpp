@@ -284,6 +284,7 @@ void TestCommandLine::frameOptions()
     QCOMPARE(Cli::frameOptionTexts(line.frame), named);
     QCOMPARE(line.frame.threads, Cli::availableThreads());
     QCOMPARE(parseCommandLine(QStringList{"--threads", "3"} + arguments).frame.threads, 3);
+}
 
 void TestCommandLine::outputs_data()
 {

@@ -149,8 +149,8 @@ void TestSunOptions::lightFollowsTheView()
     QFETCH(int, viewLatitude);
     QFETCH(double, towardsViewer);
     Cli::ImageValues values;
-    values.viewLongitude = std::int16_t(viewLongitude);
-    values.viewLatitude = std::int16_t(viewLatitude);
+    values.viewLongitude = std::int16_t(viewLongitude * 100); // in hundredths of a degree
+    values.viewLatitude = std::int16_t(viewLatitude * 100);
     values.sunTime = instant;
     const Render::Settings settings = Cli::imageSettings(values);
     // The pass's z runs away from the viewer. Half a degree each way is a

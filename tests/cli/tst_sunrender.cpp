@@ -65,10 +65,11 @@ std::optional<float> cosineAt(const Graphics::Vector &lightDir, int x, int y)
     return Graphics::Dot(lightDir, hit.normal);
 }
 
+// The light of a view given in whole degrees (a view holds hundredths).
 Graphics::Vector lightFor(qint64 instant, int viewLongitude, int viewLatitude)
 {
-    return Graphics::Normalize(
-        Render::sunLightpos(Render::subsolarPoint(instant), Render::GlobeView{viewLongitude, viewLatitude}));
+    return Graphics::Normalize(Render::sunLightpos(Render::subsolarPoint(instant),
+                                                   Render::GlobeView{viewLongitude * 100, viewLatitude * 100}));
 }
 
 QString hex(std::int32_t pixel)

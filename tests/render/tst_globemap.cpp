@@ -251,7 +251,7 @@ void TestGlobeMap::smallestUsefulMapGivesTwoPixelsPerTexel()
 {
     QFETCH(int, viewLatitude);
     const Render::MapSize size = Render::smallestUsefulMap(Pixels::ImageSize);
-    const Render::GlobeRotation rotation(Render::GlobeView{0, viewLatitude});
+    const Render::GlobeRotation rotation(Render::GlobeView{0, viewLatitude * 100}); // hundredths of a degree
     const double longitudeSpan = rotation.texelPlace(128, 127).longitude - rotation.texelPlace(127, 127).longitude;
     const double latitudeSpan = rotation.texelPlace(127, 127).latitude - rotation.texelPlace(127, 128).latitude;
     const double across = longitudeSpan / 360.0 * double(size.width);
