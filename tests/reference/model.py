@@ -612,7 +612,8 @@ def check_night(renderer, workdir):
                 '--view-longitude', str(view_longitude), '--view-latitude', str(view_latitude)]
         subprocess.run(args + cli_arguments(case) + [out], check=True)
         got = read_bmp24(out)
-        sun = sun_lightpos(subsolar_point(instant), view_longitude, view_latitude)
+        # The cases' views are whole degrees; the light takes hundredths
+        sun = sun_lightpos(subsolar_point(instant), view_longitude * 100, view_latitude * 100)
         expected = render([[day] * 256] * 256, sun=sun, night=[[night] * 256] * 256, **case)
         night_side = sum(1 for y in range(256) for x in range(256) if expected[y][x] != 0 and got[y][x] == night)
         description = f'day {day:06X}, night {night:06X} at {iso_utc(instant)} from {view_longitude}/{view_latitude} {case}'
