@@ -12,12 +12,7 @@ namespace {
 // The projection a pass casts its rays with for these values.
 Render::Projection projectionOf(const ImageValues &values)
 {
-    Render::Projection projection;
-    projection.lens = values.lens;
-    projection.lensFactor = settingsFor(values).lensfactor;
-    if (projection.lens)
-        projection.zoom = Render::findzoom(projection.lensFactor);
-    return projection;
+    return Render::projectionFor(values.lens, settingsFor(values).lensfactor);
 }
 
 // Which pixels' rays meet the sphere: opaque there, transparent elsewhere.

@@ -27,10 +27,7 @@ public:
           rays(frameOptions.antialias * frameOptions.antialias)
     {
         pass = passParameters(settings);
-        projection.lens = lens;
-        projection.lensFactor = settings.lensfactor;
-        if (lens)
-            projection.zoom = findzoom(projection.lensFactor);
+        projection = projectionFor(lens, settings.lensfactor);
 
         // The plane coordinates of every ray's column and row, once: ray i
         // of a pixel starts (2i + 1 - K) / 2K from its centre, the offset in

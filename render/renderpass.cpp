@@ -125,6 +125,16 @@ PassParameters passParameters(const Settings &settings)
     return pass;
 }
 
+Projection projectionFor(bool lens, float lensFactor)
+{
+    Projection projection;
+    projection.lens = lens;
+    projection.lensFactor = lensFactor;
+    if (lens)
+        projection.zoom = findzoom(lensFactor);
+    return projection;
+}
+
 namespace {
 
 // Casts the ray through the image-plane point (a, b) at entry 0; on a hit

@@ -42,6 +42,10 @@ struct Projection {
     float zoom = 0.0f;
 };
 
+// The projection of a whole image: through the lens of `lensFactor`, its
+// zoom found by findzoom, or orthographic.
+Projection projectionFor(bool lens, float lensFactor);
+
 // What a ray sees where it meets the sphere: the normal there and the
 // texture coordinates (u across, v down) of the point.
 struct SurfaceHit {
