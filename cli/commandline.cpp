@@ -301,11 +301,6 @@ CommandLine parseCommandLine(const QStringList &arguments)
         return usageError(problem);
     if (const QString problem = readFrameOptions(parser, result.transparent, &result.frame); !problem.isEmpty())
         return usageError(problem);
-    // The night side is laid over the window's pass, not yet over the frame
-    // pass of other sizes
-    if (!result.source.nightMap.isEmpty() && needsFramePass(result.frame))
-        return usageError(QStringLiteral("--night-map is drawn at 256 x 256 with one ray a pixel only; "
-                                         "leave out --size, --antialias and --background"));
     if (const QString clash = sameFileProblem(result); !clash.isEmpty())
         return usageError(clash);
     return result;

@@ -62,11 +62,14 @@ void FrameRenderer::render(const ImageValues &values, bool transparent)
         // Resample the map only when the view changes
         if (worldMap && view != textureView) {
             sizedBox = worldMap->texture(view, Pixels::TextureBackground, framed->side(), framed->threads);
+            if (nightMap)
+                sizedNightBox = nightMap->texture(view, 0, framed->side(), framed->threads);
             textureView = view;
         }
         if (!sizedBox)
             sizedBox = Pixels::Picture(framed->side(), framed->side(), Pixels::TextureBackground);
-        frame = Render::renderFrame(imageSettings(values), values.lens, *sizedBox, *framed);
+        frame = Render::renderFrame(imageSettings(values), values.lens, *sizedBox, *framed,
+                                    sizedNightBox ? &*sizedNightBox : nullptr);
         return;
     }
 

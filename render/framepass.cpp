@@ -3,6 +3,7 @@
 #include "render/framepass.h"
 
 #include "render/passparameters.h"
+#include "render/sunlight.h"
 
 #include <algorithm>
 #include <atomic>
@@ -22,8 +23,9 @@ constexpr int BandColumns = 16;
 class FrameTracer
 {
 public:
-    FrameTracer(const Settings &settings, bool lens, const Pixels::Picture &texture, const FrameOptions &frameOptions)
-        : options(frameOptions), box(texture), side(frameOptions.side()), half(double(side - 1) / 2.0),
+    FrameTracer(const Settings &settings, bool lens, const Pixels::Picture &texture, const FrameOptions &frameOptions,
+                const Pixels::Picture *nightBox)
+        : options(frameOptions), box(texture), night(nightBox), side(frameOptions.side()), half(double(side - 1) / 2.0),
           rays(frameOptions.antialias * frameOptions.antialias)
     {
         pass = passParameters(settings);
@@ -80,6 +82,10 @@ private:
                 std::int32_t color;
                 if (traceRayAt(a, b, projection, half, &hit)) {
                     color = shadeThroughKernel(pass, hit.normal, box.point(hit.u, hit.v));
+                    // The night side ray by ray, so that the twilight band
+                    // is antialiased as the limb is
+                    if (night)
+                        color = nightPixel(color, night->point(hit.u, hit.v), Graphics::Dot(pass.lightDir, hit.normal));
                     ++hits;
                 } else if (options.transparent) {
                     continue;
@@ -109,6 +115,7 @@ private:
 
     const FrameOptions &options;
     const Pixels::Picture &box;
+    const Pixels::Picture *night;
     const int side;
     const double half;
     const int rays;
@@ -128,11 +135,12 @@ int frameThreads(const FrameOptions &options)
     return std::max(1, options.threads);
 }
 
-Frame renderFrame(const Settings &settings, bool lens, const Pixels::Picture &texture, const FrameOptions &options)
+Frame renderFrame(const Settings &settings, bool lens, const Pixels::Picture &texture, const FrameOptions &options,
+                  const Pixels::Picture *nightBox)
 {
     // The scene is written here, before any thread reads it
     setUpPassSphere();
-    FrameTracer tracer(settings, lens, texture, options);
+    FrameTracer tracer(settings, lens, texture, options, nightBox);
 
     // Bands of columns to whichever thread is free; the first fault stops
     // every thread at its next band

@@ -6,27 +6,6 @@
 
 namespace Render {
 
-namespace {
-
-// The three channels of `day` each blended with those of `night` at this
-// cosine, rounded as nightChannel rounds; a weight of 0 leaves every
-// channel as it is, as nightChannel would.
-std::int32_t blendedPixel(std::int32_t day, std::int32_t night, float cosine)
-{
-    const double weight = nightWeight(cosine);
-    if (weight == 0.0)
-        return day;
-    std::int32_t pixel = 0;
-    for (const int shift : {0, 8, 16}) {
-        const std::uint8_t dayByte = static_cast<std::uint8_t>((day >> shift) & 0xFF);
-        const std::uint8_t nightByte = static_cast<std::uint8_t>((night >> shift) & 0xFF);
-        pixel |= std::int32_t(nightChannel(dayByte, nightByte, weight)) << shift;
-    }
-    return pixel;
-}
-
-} // namespace
-
 // The cosine is the kernel's Dot (double, rounded once to float32) of the
 // normalised light and the normal, as the pass shades with it.
 void layNightSide(const Settings &settings, const Projection &projection, Context &context,
@@ -44,7 +23,7 @@ void layNightSide(const Settings &settings, const Projection &projection, Contex
                     continue;
                 const Graphics::Vector normal = {pixel.nx, pixel.ny, pixel.nz, 0.0f};
                 const std::int32_t night = pixel.texel < 0 ? -1 : nightBox.data()[pixel.texel];
-                image.setPixel(x, y, blendedPixel(image.pixel(x, y), night, Graphics::Dot(lightDir, normal)));
+                image.setPixel(x, y, nightPixel(image.pixel(x, y), night, Graphics::Dot(lightDir, normal)));
             }
         }
         return;
@@ -57,7 +36,7 @@ void layNightSide(const Settings &settings, const Projection &projection, Contex
             if (!traceRay(float(x), float(y), projection, &hit))
                 continue;
             const std::int32_t night = nightBox.point(hit.u, hit.v);
-            image.setPixel(x, y, blendedPixel(image.pixel(x, y), night, Graphics::Dot(lightDir, hit.normal)));
+            image.setPixel(x, y, nightPixel(image.pixel(x, y), night, Graphics::Dot(lightDir, hit.normal)));
         }
     }
 }

@@ -47,4 +47,18 @@ std::uint8_t nightBlend(std::uint8_t day, std::uint8_t night, float cosine)
     return nightChannel(day, night, nightWeight(cosine));
 }
 
+std::int32_t nightPixel(std::int32_t day, std::int32_t night, float cosine)
+{
+    const double weight = nightWeight(cosine);
+    if (weight == 0.0)
+        return day;
+    std::int32_t pixel = 0;
+    for (const int shift : {0, 8, 16}) {
+        const std::uint8_t dayByte = static_cast<std::uint8_t>((day >> shift) & 0xFF);
+        const std::uint8_t nightByte = static_cast<std::uint8_t>((night >> shift) & 0xFF);
+        pixel |= std::int32_t(nightChannel(dayByte, nightByte, weight)) << shift;
+    }
+    return pixel;
+}
+
 } // namespace Render

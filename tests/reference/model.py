@@ -416,9 +416,15 @@ def check_sizes(renderer, workdir, cases):
             print(f'{what}: identical')
     print(f'{len(cases) - failures} passed, {failures} failed')
     return failures == 0
+
+
 def same_image(description, got, expected, note=''):
     """Whether two images are the same, pixel by pixel; says which."""
-    wrong = [(x, y) for y in range(256) for x in range(256) if got[y][x] != expected[y][x]]
+    height, width = len(expected), len(expected[0])
+    if len(got) != height or len(got[0]) != width:
+        print(f'{description}: the image is {len(got[0])}x{len(got)}, expected {width}x{height}')
+        return False
+    wrong = [(x, y) for y in range(height) for x in range(width) if got[y][x] != expected[y][x]]
     if wrong:
         x, y = wrong[0]
         print(f'{description}: {len(wrong)} pixels differ, first at ({x}, {y}): '
@@ -587,13 +593,18 @@ def iso_utc(unix_seconds):
 
 # Uniform day and night maps give uniform texture boxes whatever the view,
 # so the model needs no resampling: each case is (day colour, night colour,
-# instant, view longitude, view latitude, the other settings).
+# instant, view longitude, view latitude, the other settings, and the image's
+# (width, height, K, background) when it is not 256 x 256 with one ray).
 NIGHT_CASES = [
-    (0x000000, 0xFFFFFF, 1773997200, -43, 0, dict()),
-    (0x000000, 0xFFFFFF, 1797865200, 135, 23, dict(lens=72)),
-    (0x406080, 0xFFC030, 1782043200, 90, 60, dict(power=150, gamma=140, phong=250, light=0xC0E0FF)),
-    (0xFFFFFF, 0x102030, 4133980799, -180, -90, dict(lens=80, gamma=37)),
-    (0x808080, 0xFFFFFF, -2208988800, 17, -61, dict(phong=0, power=1000)),
+    (0x000000, 0xFFFFFF, 1773997200, -43, 0, dict(), None),
+    (0x000000, 0xFFFFFF, 1797865200, 135, 23, dict(lens=72), None),
+    (0x406080, 0xFFC030, 1782043200, 90, 60, dict(power=150, gamma=140, phong=250, light=0xC0E0FF), None),
+    (0xFFFFFF, 0x102030, 4133980799, -180, -90, dict(lens=80, gamma=37), None),
+    (0x808080, 0xFFFFFF, -2208988800, 17, -61, dict(phong=0, power=1000), None),
+    (0x000000, 0xFFFFFF, 1773997200, -43, 0, dict(), (64, 48, 3, None)),
+    (0x406080, 0xFFC030, 1782043200, 90, 60, dict(lens=72, gamma=140), (41, 57, 2, 0x102030)),
+    (0x808080, 0xFFFFFF, 1797865200, 135, 23, dict(power=150), (300, 200, 1, None)),
+    (0x000000, 0xFFFFFF, 1766318400, 100, 0, dict(lens=17), (33, 33, 4, 0x0000FF)),
 ]
 
 
@@ -602,7 +613,9 @@ def check_night(renderer, workdir):
     colour with RENDERER, and compares every pixel with this model."""
     os.makedirs(workdir, exist_ok=True)
     failures = 0
-    for number, (day, night, instant, view_longitude, view_latitude, case) in enumerate(NIGHT_CASES):
+    for number, (day, night, instant, view_longitude, view_latitude, case, frame) in enumerate(NIGHT_CASES):
+        width, height, k, background = frame or (256, 256, 1, None)
+        side = min(width, height)
         day_path = os.path.join(workdir, f'day{number}.bmp')
         night_path = os.path.join(workdir, f'night{number}.bmp')
         write_bmp24(day_path, [[day] * 8 for _ in range(4)])
@@ -610,13 +623,19 @@ def check_night(renderer, workdir):
         out = os.path.join(workdir, f'night{number}-image.bmp')
         args = [renderer, '--world-map', day_path, '--night-map', night_path, '--sun-time', iso_utc(instant),
                 '--view-longitude', str(view_longitude), '--view-latitude', str(view_latitude)]
+        if frame:
+            args += ['--size', f'{width}x{height}', '--antialias', str(k)]
+        if background is not None:
+            args += ['--background', f'{background & 0xFF:02X}{(background >> 8) & 0xFF:02X}{background >> 16:02X}']
         subprocess.run(args + cli_arguments(case) + [out], check=True)
         got = read_bmp24(out)
         # The cases' views are whole degrees; the light takes hundredths
         sun = sun_lightpos(subsolar_point(instant), view_longitude * 100, view_latitude * 100)
-        expected = render([[day] * 256] * 256, sun=sun, night=[[night] * 256] * 256, **case)
-        night_side = sum(1 for y in range(256) for x in range(256) if expected[y][x] != 0 and got[y][x] == night)
-        description = f'day {day:06X}, night {night:06X} at {iso_utc(instant)} from {view_longitude}/{view_latitude} {case}'
+        expected = render([[day] * side] * side, sun=sun, night=[[night] * side] * side, width=width, height=height,
+                          antialias=k, background=background or 0, **case)
+        night_side = sum(1 for row_got, row in zip(got, expected) for g, e in zip(row_got, row) if e != 0 and g == night)
+        description = (f'day {day:06X}, night {night:06X} at {iso_utc(instant)} from {view_longitude}/{view_latitude} '
+                       f'{case} {width}x{height} K={k}')
         if not same_image(description, got, expected, f' ({night_side} pixels show the night map in full)'):
             failures += 1
     print(f'{len(NIGHT_CASES) - failures} passed, {failures} failed')

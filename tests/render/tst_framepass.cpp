@@ -2,7 +2,9 @@
 // coordinates of other sizes, and the bytes on one thread and on four.
 #include "support/floatbits.h"
 #include "passfixture.h"
+#include "render/context.h"
 #include "render/framepass.h"
+#include "render/nightside.h"
 #include "render/sliderscale.h"
 
 #include <QtTest>
@@ -22,6 +24,18 @@ Pixels::Picture coordinateBox(int side)
     for (int j = 0; j < side; ++j) {
         for (int i = 0; i < side; ++i)
             box.setPixel(i, j, PassFixture::coordinateTexel(i & 0xFF, j & 0xFF) ^ ((i >> 8) << 16));
+    }
+    return box;
+}
+
+// A night box unlike any texture box: bright where the coordinate box is
+// dark, so that a night texel read in the wrong place shows.
+Pixels::Picture nightBoxOf(int side)
+{
+    Pixels::Picture box(side, side, 0);
+    for (int j = 0; j < side; ++j) {
+        for (int i = 0; i < side; ++i)
+            box.setPixel(i, j, ~PassFixture::coordinateTexel(j & 0xFF, i & 0xFF) & 0xFFFFFF);
     }
     return box;
 }
@@ -84,24 +98,37 @@ void TestFramePass::windowSizeIsTheWindowPass_data()
 {
     QTest::addColumn<Settings>("settings");
     QTest::addColumn<bool>("lens");
-    QTest::newRow("start-up") << settingsOf(100, 100, 100, 0, 0, 72) << false;
-    QTest::newRow("lens 1") << settingsOf(100, 100, 100, 0, 0, 72) << true;
-    QTest::newRow("bright, side light") << settingsOf(250, 37, 2500, 35, -50, 72) << false;
-    QTest::newRow("wide lens, back light") << settingsOf(87, 500, 0, 180, 91, 100) << true;
+    QTest::addColumn<bool>("night");
+    QTest::newRow("start-up") << settingsOf(100, 100, 100, 0, 0, 72) << false << false;
+    QTest::newRow("lens 1") << settingsOf(100, 100, 100, 0, 0, 72) << true << false;
+    QTest::newRow("bright, side light") << settingsOf(250, 37, 2500, 35, -50, 72) << false << false;
+    QTest::newRow("wide lens, back light") << settingsOf(87, 500, 0, 180, 91, 100) << true << false;
+    QTest::newRow("night, side light") << settingsOf(100, 100, 100, 35, -50, 72) << false << true;
+    QTest::newRow("night, lens, light from behind") << settingsOf(150, 240, 300, -120, 40, 80) << true << true;
 }
 
 // At 256 x 256 with one ray a pixel, the frame pass draws the window's pass's
-// image: every ray and every colour the same.
+// image, and with a night box the night side as it is laid over that image:
+// every ray and every colour the same.
 void TestFramePass::windowSizeIsTheWindowPass()
 {
     QFETCH(Settings, settings);
     QFETCH(bool, lens);
+    QFETCH(bool, night);
     const std::unique_ptr<HeadlessHost> host = PassFixture::makeHost();
     host->lens = lens;
     host->imageBox.fill(0);
     QCOMPARE(renderPassThroughKernel(settings, *host), PassResult::Finished);
+    const Pixels::Picture nightBox = nightBoxOf(256);
+    if (night) {
+        Pixels::Raster nightRaster;
+        std::memcpy(nightRaster.data(), nightBox.data(), 256 * 256 * sizeof(std::int32_t));
+        Context context;
+        layNightSide(settings, projectionFor(lens, settings.lensfactor), context, nightRaster, host->imageBox);
+    }
 
-    const Frame frame = renderFrame(settings, lens, coordinateBox(256), FrameOptions{});
+    const Frame frame =
+        renderFrame(settings, lens, coordinateBox(256), FrameOptions{}, night ? &nightBox : nullptr);
     QVERIFY(frame.alpha.empty());
     QVERIFY(std::memcmp(frame.image.data(), host->imageBox.data(), 256 * 256 * sizeof(std::int32_t)) == 0);
 }
@@ -113,9 +140,11 @@ void TestFramePass::threadsGiveTheSameBytes_data()
     QTest::addColumn<int>("antialias");
     QTest::addColumn<bool>("lens");
     QTest::addColumn<bool>("transparent");
-    QTest::newRow("512 square, orthographic") << 512 << 512 << 1 << false << false;
-    QTest::newRow("wide, odd, lens") << 601 << 513 << 1 << true << false;
-    QTest::newRow("tall, antialiased, transparent") << 512 << 515 << 2 << false << true;
+    QTest::addColumn<bool>("night");
+    QTest::newRow("512 square, orthographic") << 512 << 512 << 1 << false << false << false;
+    QTest::newRow("wide, odd, lens") << 601 << 513 << 1 << true << false << false;
+    QTest::newRow("tall, antialiased, transparent") << 512 << 515 << 2 << false << true << false;
+    QTest::newRow("antialiased, night side") << 513 << 512 << 2 << true << false << true;
 }
 
 // The threads share out the columns; no pixel depends on which thread, or
@@ -127,6 +156,7 @@ void TestFramePass::threadsGiveTheSameBytes()
     QFETCH(int, antialias);
     QFETCH(bool, lens);
     QFETCH(bool, transparent);
+    QFETCH(bool, night);
     FrameOptions options;
     options.width = width;
     options.height = height;
@@ -135,13 +165,15 @@ void TestFramePass::threadsGiveTheSameBytes()
     options.background = transparent ? 0 : 0x203040;
     const Settings settings = settingsOf(150, 240, 300, -120, 40, 80);
     const Pixels::Picture box = coordinateBox(options.side());
+    const Pixels::Picture nightBox = nightBoxOf(options.side());
+    const Pixels::Picture *nightSide = night ? &nightBox : nullptr;
 
     options.threads = 1;
     QCOMPARE(frameThreads(options), 1);
-    const Frame one = renderFrame(settings, lens, box, options);
+    const Frame one = renderFrame(settings, lens, box, options, nightSide);
     options.threads = 4;
     QCOMPARE(frameThreads(options), 4);
-    const Frame four = renderFrame(settings, lens, box, options);
+    const Frame four = renderFrame(settings, lens, box, options, nightSide);
     QVERIFY(one.image == four.image);
     QVERIFY(one.alpha == four.alpha);
     QCOMPARE(one.alpha.size(), transparent ? std::size_t(width) * std::size_t(height) : std::size_t(0));

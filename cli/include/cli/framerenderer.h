@@ -25,8 +25,7 @@ public:
     // With `framed` (which must outlive this), every image is drawn by
     // Render::renderFrame at its size, over `sizedTexture` (the S x S box
     // of a texture; empty for a map or no texture). A `nightMap` (with a
-    // world map, at 256 x 256 only) is laid on the side the Sun does not
-    // light.
+    // world map) is laid on the side the Sun does not light.
     FrameRenderer(const Pixels::Raster &texture, const std::optional<Pixels::Picture> &sizedTexture,
                   const WorldMap *worldMap, const WorldMap *nightMap, bool keepGeometry,
                   const Render::FrameOptions *framed);
@@ -58,6 +57,7 @@ private:
     // An image of another size, antialiasing or background.
     const Render::FrameOptions *framed;
     std::optional<Pixels::Picture> sizedBox;
+    std::optional<Pixels::Picture> sizedNightBox;
     Render::Frame frame;
 };
 

@@ -59,8 +59,12 @@ int frameThreads(const FrameOptions &options);
 
 // Draws the image. `texture` is the S x S texture box (S = options.side()),
 // `lens` chooses the projection; the lens's zoom is found for the settings'
-// lens factor. A kernel fault on any thread is thrown here after every
-// thread has stopped.
-Frame renderFrame(const Settings &settings, bool lens, const Pixels::Picture &texture, const FrameOptions &options);
+// lens factor. With `nightBox` (an S x S box too), each ray that meets the
+// sphere also reads it where it read the texture box and takes nightPixel
+// (sunlight.h) with the float32 Dot of the pass's light and its normal,
+// before the rays of a pixel are averaged. A kernel fault on any thread is
+// thrown here after every thread has stopped.
+Frame renderFrame(const Settings &settings, bool lens, const Pixels::Picture &texture, const FrameOptions &options,
+                  const Pixels::Picture *nightBox = nullptr);
 
 } // namespace Render

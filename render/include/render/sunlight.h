@@ -33,4 +33,9 @@ std::uint8_t nightChannel(std::uint8_t day, std::uint8_t night, double weight);
 // nightChannel with the weight of `cosine`.
 std::uint8_t nightBlend(std::uint8_t day, std::uint8_t night, float cosine);
 
+// A ray's colour long `day` with the night texel `night` (a colour long) at
+// this cosine: each of the three channels by nightChannel with the cosine's
+// weight. A weight of 0 leaves every channel as it is.
+std::int32_t nightPixel(std::int32_t day, std::int32_t night, float cosine);
+
 } // namespace Render
