@@ -61,9 +61,13 @@ void FrameRenderer::render(const ImageValues &values, bool transparent)
     if (framed) {
         // Resample the map only when the view changes
         if (worldMap && view != textureView) {
-            sizedBox = worldMap->texture(view, Pixels::TextureBackground, framed->side(), framed->threads);
-            if (nightMap)
-                sizedNightBox = nightMap->texture(view, 0, framed->side(), framed->threads);
+            if (nightMap) {
+                DayAndNight boxes = dayAndNight(*worldMap, *nightMap, view, framed->side(), framed->threads);
+                sizedBox = std::move(boxes.day);
+                sizedNightBox = std::move(boxes.night);
+            } else {
+                sizedBox = worldMap->texture(view, Pixels::TextureBackground, framed->side(), framed->threads);
+            }
             textureView = view;
         }
         if (!sizedBox)
@@ -74,10 +78,13 @@ void FrameRenderer::render(const ImageValues &values, bool transparent)
     }
 
     if (worldMap && view != textureView) {
-        host->textureBox = worldMap->texture(view, Pixels::TextureBackground);
-        // Where the night map is not opaque it lends no light
-        if (nightMap)
-            nightBox = nightMap->texture(view, 0);
+        if (nightMap) {
+            const DayAndNight boxes = dayAndNight(*worldMap, *nightMap, view, Pixels::ImageSize, 1);
+            host->textureBox = Pixels::rasterOf(boxes.day);
+            nightBox = Pixels::rasterOf(boxes.night);
+        } else {
+            host->textureBox = worldMap->texture(view, Pixels::TextureBackground);
+        }
         textureView = view;
     }
     const Render::Settings settings = imageSettings(values);

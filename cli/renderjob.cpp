@@ -90,7 +90,7 @@ public:
 
     int run()
     {
-        if (!loadTexture() || !loadNightMap())
+        if (!loadSources())
             return ExitFailure;
         const bool frames = commandLine.frames > 0;
         const int first = frames ? commandLine.firstFrame : 0;
@@ -132,46 +132,50 @@ public:
     }
 
 private:
-    // Reads the texture or the world map, once for every image.
-    bool loadTexture()
+    // Reads the texture, or the world map and the night map, once for every
+    // image.
+    bool loadSources()
     {
         texture = std::make_unique<Pixels::Raster>(Pixels::TextureBackground);
-        const bool map = !commandLine.source.worldMap.isEmpty();
-        const QString &path = map ? commandLine.source.worldMap : commandLine.source.texture;
+        const int side = framed ? commandLine.frame.side() : Pixels::ImageSize;
+        if (!commandLine.source.worldMap.isEmpty())
+            return loadMaps(side);
+        const QString &path = commandLine.source.texture;
         if (path.isEmpty())
             return true;
-        // A map is converted whole after the load, and the load counts that;
-        // a texture is laid over the box of the image's size
-        const int side = framed ? commandLine.frame.side() : Pixels::ImageSize;
-        const Pictures::PictureLimit limit = map ? worldMapLimit(side) : Pictures::textureLimit(side);
-        Pictures::PictureLoad load = Pictures::loadPicture(path, limit);
+        // A texture is laid over the box of the image's size
+        Pictures::PictureLoad load = Pictures::loadPicture(path, Pictures::textureLimit(side));
         if (!load.ok()) {
-            reportError(QStringLiteral("cannot read the %1 '%2': %3")
-                            .arg(map ? QStringLiteral("world map") : QStringLiteral("texture"), path, load.error));
+            reportError(QStringLiteral("cannot read the texture '%1': %2").arg(path, load.error));
             return false;
         }
-        if (map)
-            worldMap.emplace(std::move(load.picture));
-        else if (framed)
-            sizedTexture = Pictures::composeTexture(load.picture, Pixels::TextureBackground, commandLine.frame.side());
+        if (framed)
+            sizedTexture = Pictures::composeTexture(load.picture, Pixels::TextureBackground, side);
         else
             Pictures::composeTexture(load.picture, Pixels::TextureBackground, *texture);
         return true;
     }
 
-    // Reads the night map, within the same limit as a world map.
-    bool loadNightMap()
+    // Reads the world map and the night map, if there is one, at the same
+    // time: their decodes are most of the time of a small image. Each is
+    // converted whole after the load, and the load counts that.
+    bool loadMaps(int side)
     {
-        const QString &path = commandLine.source.nightMap;
-        if (path.isEmpty())
-            return true;
-        const Pictures::PictureLimit limit = worldMapLimit(framed ? commandLine.frame.side() : Pixels::ImageSize);
-        Pictures::PictureLoad load = Pictures::loadPicture(path, limit);
-        if (!load.ok()) {
-            reportError(QStringLiteral("cannot read the night map '%1': %2").arg(path, load.error));
-            return false;
+        const QString kinds[] = {QStringLiteral("world map"), QStringLiteral("night map")};
+        QStringList paths{commandLine.source.worldMap};
+        if (!commandLine.source.nightMap.isEmpty())
+            paths << commandLine.source.nightMap;
+        std::vector<Pictures::PictureLoad> loads = Pictures::loadPictures(paths, worldMapLimit(side));
+        for (std::size_t index = 0; index < loads.size(); ++index) {
+            if (!loads[index].ok()) {
+                reportError(QStringLiteral("cannot read the %1 '%2': %3")
+                                .arg(kinds[index], paths[qsizetype(index)], loads[index].error));
+                return false;
+            }
         }
-        nightMap.emplace(std::move(load.picture));
+        worldMap.emplace(std::move(loads[0].picture));
+        if (loads.size() > 1)
+            nightMap.emplace(std::move(loads[1].picture));
         return true;
     }
 

@@ -35,12 +35,10 @@ Pictures::PictureLimit worldMapLimit(int textureSide)
 
 WorldMap::WorldMap(QImage map) : premultiplied(Pictures::premultipliedPicture(std::move(map))) {}
 
-// The texel (column, row) of a box whose lookup takes `half` for 127.5.
-QRgb WorldMap::texel(const Render::GlobeRotation &rotation, int column, int row, double half, QRgb under) const
+// The texel of this map at the place `sample` was taken for, laid over
+// `under`.
+QRgb WorldMap::texel(const Render::MapSample &sample, QRgb under) const
 {
-    // The four map pixels around the texel's place, and their weights
-    const Render::MapSample sample =
-        Render::mapSample(rotation.texelPlace(column, row, half), premultiplied.width(), premultiplied.height());
     const QRgb *top = reinterpret_cast<const QRgb *>(premultiplied.constScanLine(sample.top));
     const QRgb *bottom = reinterpret_cast<const QRgb *>(premultiplied.constScanLine(sample.bottom));
     const QRgb pixels[4] = {top[sample.left], top[sample.right], bottom[sample.left], bottom[sample.right]};
@@ -60,37 +58,30 @@ QRgb WorldMap::texel(const Render::GlobeRotation &rotation, int column, int row,
                 channelOf(blue + uncovered * qBlue(under)));
 }
 
-Pixels::Raster WorldMap::texture(const Render::GlobeView &view, std::int32_t background) const
+// Fills each layer's box with its map for the view. Each texel's place is
+// worked out once for every layer, and its four map pixels once for layers
+// whose maps have the same size. A large box's rows are shared out among
+// `threads` threads; each texel is the same whichever thread works it out.
+void WorldMap::resample(const Render::GlobeView &view, int side, int threads, const std::vector<Layer> &layers)
 {
-    Pixels::Raster texture(background);
-    if (premultiplied.isNull())
-        return texture;
-    const QRgb under = Pictures::rgbFromColorLong(background);
-    const Render::GlobeRotation rotation(view);
-    for (int row = 0; row < Pixels::ImageSize; ++row) {
-        for (int column = 0; column < Pixels::ImageSize; ++column)
-            texture.setPixel(column, row,
-                             Pictures::colorLongFromRgb(texel(rotation, column, row, Render::HalfBox, under)));
-    }
-    return texture;
-}
-
-Pixels::Picture WorldMap::texture(const Render::GlobeView &view, std::int32_t background, int side, int threads) const
-{
-    Pixels::Picture texture(side, side, background);
-    if (premultiplied.isNull())
-        return texture;
-    const QRgb under = Pictures::rgbFromColorLong(background);
     const Render::GlobeRotation rotation(view);
     const double half = double(side - 1) / 2.0;
-
-    // Bands of rows, one a thread for a large box; each texel is the same
-    // whichever thread works it out
     const int bands = std::int64_t(side) * side >= Render::ThreadedPixels ? std::max(1, threads) : 1;
     const auto band = [&](int index) {
         for (int row = index; row < side; row += bands) {
-            for (int column = 0; column < side; ++column)
-                texture.setPixel(column, row, Pictures::colorLongFromRgb(texel(rotation, column, row, half, under)));
+            for (int column = 0; column < side; ++column) {
+                const Render::GlobePoint place = rotation.texelPlace(column, row, half);
+                Render::MapSample sample;
+                QSize sampled;
+                for (const Layer &layer : layers) {
+                    const QSize size = layer.map->premultiplied.size();
+                    if (size != sampled) {
+                        sample = Render::mapSample(place, size.width(), size.height());
+                        sampled = size;
+                    }
+                    layer.box->setPixel(column, row, Pictures::colorLongFromRgb(layer.map->texel(sample, layer.under)));
+                }
+            }
         }
     };
     std::vector<std::thread> helpers;
@@ -99,7 +90,32 @@ Pixels::Picture WorldMap::texture(const Render::GlobeView &view, std::int32_t ba
     band(0);
     for (std::thread &helper : helpers)
         helper.join();
+}
+
+Pixels::Raster WorldMap::texture(const Render::GlobeView &view, std::int32_t background) const
+{
+    return Pixels::rasterOf(texture(view, background, Pixels::ImageSize, 1));
+}
+
+Pixels::Picture WorldMap::texture(const Render::GlobeView &view, std::int32_t background, int side, int threads) const
+{
+    Pixels::Picture texture(side, side, background);
+    if (!premultiplied.isNull())
+        resample(view, side, threads, {Layer{this, Pictures::rgbFromColorLong(background), &texture}});
     return texture;
+}
+
+DayAndNight dayAndNight(const WorldMap &map, const WorldMap &night, const Render::GlobeView &view, int side,
+                        int threads)
+{
+    DayAndNight boxes{Pixels::Picture(side, side, Pixels::TextureBackground), Pixels::Picture(side, side, 0)};
+    std::vector<WorldMap::Layer> layers;
+    if (!map.premultiplied.isNull())
+        layers.push_back({&map, Pictures::rgbFromColorLong(Pixels::TextureBackground), &boxes.day});
+    if (!night.premultiplied.isNull())
+        layers.push_back({&night, Pictures::rgbFromColorLong(0), &boxes.night});
+    WorldMap::resample(view, side, threads, layers);
+    return boxes;
 }
 
 } // namespace Cli

@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -240,8 +241,6 @@ PictureLoad loadBytes(QByteArray bytes, const PictureLimit &limit)
     if (!overLimit.isEmpty())
         return refused(overLimit);
 
-    // Qt's own limit stays as a second guard for the images it allocates
-    QImageReader::setAllocationLimit(int(limit.bytes / (1024 * 1024)));
     QString error;
     const QImage picture = held.bitmap.compression == Formats::BitmapCompression::RunLength
         ? decodeRunLength(bytes, header, &error)
@@ -257,9 +256,15 @@ PictureLoad loadBytes(QByteArray bytes, const PictureLimit &limit)
     return PictureLoad{picture, QString()};
 }
 
-} // namespace
+// Qt's own limit stays as a second guard for the images it allocates. It is
+// one value for the whole process, set before any load starts, so that loads
+// on several threads only read it.
+void setQtLimit(const PictureLimit &limit)
+{
+    QImageReader::setAllocationLimit(int(limit.bytes / (1024 * 1024)));
+}
 
-PictureLoad loadPicture(const QString &path, const PictureLimit &limit)
+PictureLoad loadFile(const QString &path, const PictureLimit &limit)
 {
     // Open without blocking, then refuse what is not a regular file: a pipe
     // or a device could block the caller or never end
@@ -316,9 +321,32 @@ PictureLoad loadPicture(const QString &path, const PictureLimit &limit)
     return loadBytes(std::move(bytes), limit);
 }
 
+} // namespace
+
+PictureLoad loadPicture(const QString &path, const PictureLimit &limit)
+{
+    setQtLimit(limit);
+    return loadFile(path, limit);
+}
+
 PictureLoad loadPicture(const QByteArray &bytes, const PictureLimit &limit)
 {
+    setQtLimit(limit);
     return loadBytes(bytes, limit);
+}
+
+std::vector<PictureLoad> loadPictures(const QStringList &paths, const PictureLimit &limit)
+{
+    setQtLimit(limit);
+    std::vector<PictureLoad> loads(std::size_t(paths.size()));
+    std::vector<std::thread> readers;
+    for (qsizetype index = 1; index < paths.size(); ++index)
+        readers.emplace_back([&, index] { loads[std::size_t(index)] = loadFile(paths[index], limit); });
+    if (!paths.isEmpty())
+        loads[0] = loadFile(paths[0], limit);
+    for (std::thread &reader : readers)
+        reader.join();
+    return loads;
 }
 
 } // namespace Pictures

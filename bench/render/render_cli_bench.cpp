@@ -277,7 +277,8 @@ void worldMapTurn(benchmark::State &state, const char *frames, const char *outpu
 
 // A day-and-night globe from the Blue Marble and its night map as Debian's
 // xplanet-images installs them, against the same globe without the night
-// map, run alternately so that both see the same load.
+// map, run alternately so that both see the same load, at the size the
+// argument gives.
 void dayAndNight(benchmark::State &state)
 {
     const char *const dayMap = "/usr/share/xplanet/images/earth.jpg";
@@ -288,8 +289,11 @@ void dayAndNight(benchmark::State &state)
     }
     QTemporaryDir dir;
     const QByteArray folder = dir.path().toLocal8Bit();
-    const std::vector<const char *> common = {"--world-map", dayMap, "--sun-time", "2026-12-21T16:00Z",
-                                              "--view-longitude", "40", "--view-latitude", "30"};
+    const QByteArray size = QByteArray::number(state.range(0));
+    std::vector<const char *> common = {"--world-map", dayMap, "--sun-time", "2026-12-21T16:00Z",
+                                        "--view-longitude", "40", "--view-latitude", "30"};
+    if (state.range(0) != 256)
+        common.insert(common.end(), {"--size", size.constData()});
     std::vector<const char *> withNight = common;
     withNight.insert(withNight.end(), {"--night-map", nightMap, "night.bmp"});
     std::vector<const char *> withoutNight = common;
@@ -328,7 +332,9 @@ BENCHMARK_CAPTURE(worldMapTurn, stream360, "360", "-")
     ->Iterations(3);
 
 BENCHMARK(dayAndNight)
-    ->Name("RenderProcess/dayAndNight256/bmp")
+    ->Name("RenderProcess/dayAndNight/bmp")
+    ->Arg(256)
+    ->Arg(1024)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(30);

@@ -20,6 +20,18 @@
 
 namespace {
 
+// A map of many colours, partly see-through, `seed` making maps unlike.
+QImage patternedMap(int width, int height, int seed)
+{
+    QImage map(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            map.setPixel(x, y, qRgba((x + seed) & 0xFF, (y * seed) & 0xFF, (x * 7 + y * 13) & 0xFF,
+                                     (x + y + seed) % 3 == 0 ? 128 : 255));
+    }
+    return map;
+}
+
 // A map whose two halves differ: split across (west | east) or down
 // (north over south).
 QImage twoColourMap(int width, int height, bool northSouth, QRgb first, QRgb second)
@@ -71,6 +83,8 @@ private slots:
     void longitudeWrapsAround();
     void sizedBoxes_data();
     void sizedBoxes();
+    void dayAndNightAsEachAlone_data();
+    void dayAndNightAsEachAlone();
     void bilinearBetweenPixels();
     void mapConvertedInPlaceGivesTheSameTexture_data();
     void mapConvertedInPlaceGivesTheSameTexture();
@@ -244,12 +258,7 @@ void TestWorldMap::sizedBoxes()
 {
     QFETCH(int, longitude);
     QFETCH(int, latitude);
-    QImage picture(720, 360, QImage::Format_ARGB32);
-    for (int y = 0; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x)
-            picture.setPixel(x, y, qRgba(x & 0xFF, y & 0xFF, (x * 7 + y * 13) & 0xFF, (x + y) % 3 == 0 ? 128 : 255));
-    }
-    const Cli::WorldMap map(picture);
+    const Cli::WorldMap map(patternedMap(720, 360, 0));
     const Render::GlobeView view{longitude, latitude};
     const Pixels::Raster window = map.texture(view, Pixels::TextureBackground);
     const Pixels::Picture same = map.texture(view, Pixels::TextureBackground, 256, 1);
@@ -259,6 +268,36 @@ void TestWorldMap::sizedBoxes()
     const Pixels::Picture four = map.texture(view, Pixels::TextureBackground, 601, 4);
     QCOMPARE(one.width(), 601);
     QVERIFY(one == four);
+}
+
+void TestWorldMap::dayAndNightAsEachAlone_data()
+{
+    QTest::addColumn<int>("nightWidth");
+    QTest::addColumn<int>("nightHeight");
+    QTest::addColumn<int>("side");
+    QTest::addColumn<int>("threads");
+    QTest::newRow("maps of one size, 256") << 720 << 360 << 256 << 1;
+    QTest::newRow("maps of one size, 601 on two threads") << 720 << 360 << 601 << 2;
+    QTest::newRow("a smaller night map") << 500 << 250 << 300 << 1;
+    QTest::newRow("a night map of another shape, two threads") << 720 << 300 << 601 << 2;
+}
+
+// Resampled together, the world map and the night map give the boxes each
+// gives alone: the world map over the texture box's teal, the night map over
+// black, whether their pixels around a texel are found once or twice.
+void TestWorldMap::dayAndNightAsEachAlone()
+{
+    QFETCH(int, nightWidth);
+    QFETCH(int, nightHeight);
+    QFETCH(int, side);
+    QFETCH(int, threads);
+    const Cli::WorldMap day(patternedMap(720, 360, 0));
+    const Cli::WorldMap night(patternedMap(nightWidth, nightHeight, 5));
+    const Render::GlobeView view{-4250, 1733};
+    const Cli::DayAndNight boxes = Cli::dayAndNight(day, night, view, side, threads);
+    QVERIFY(boxes.day == day.texture(view, Pixels::TextureBackground, side, 1));
+    QVERIFY(boxes.night == night.texture(view, 0, side, 1));
+    QVERIFY(!(boxes.day == boxes.night));
 }
 
 void TestWorldMap::longitudeWrapsAround()

@@ -237,6 +237,7 @@ private slots:
     void progressiveCoefficientsCountAtFullSize();
     void nonAsciiPathWithSpaces();
     void transparencyIsKept();
+    void severalAtOnceAsEachAlone();
 
 private:
     QTemporaryDir dir;
@@ -819,6 +820,49 @@ void TestPictureLoad::transparencyIsKept()
     QVERIFY2(load.ok(), qPrintable(load.error));
     QCOMPARE(qAlpha(load.picture.pixel(0, 0)), 0);
     QCOMPARE(load.picture.pixel(1, 0), qRgba(0, 0, 255, 128));
+}
+
+// Pictures read together on several threads are the pictures, and the
+// refusals, that each load gives alone, in the order of their paths; the
+// limit holds for each, and a JPEG too large for it is decoded smaller.
+void TestPictureLoad::severalAtOnceAsEachAlone()
+{
+    QImage seeThrough(40, 30, QImage::Format_ARGB32);
+    for (int y = 0; y < seeThrough.height(); ++y) {
+        for (int x = 0; x < seeThrough.width(); ++x)
+            seeThrough.setPixel(x, y, qRgba(x * 6, y * 8, 77, (x + y) % 4 * 80));
+    }
+    const QList<std::pair<QString, QByteArray>> files = {
+        {QStringLiteral("map.jpg"), encoded(checkedPicture(2048, 1024), "JPEG")},
+        {QStringLiteral("lights.png"), pngBytes(seeThrough)},
+        {QStringLiteral("cut.png"), pngBytes(seeThrough).left(60)},
+        {QStringLiteral("small.jpg"), encoded(checkedPicture(300, 200), "JPEG")},
+    };
+    QStringList paths;
+    for (const auto &[name, bytes] : files) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+        paths << file.fileName();
+    }
+    paths.insert(2, dir.filePath(QStringLiteral("nothing here.png")));
+    Pictures::PictureLimit limit;
+    limit.bytes = 4 * 1024 * 1024;
+    limit.use = Pictures::PictureUse::WholePremultiplied;
+    limit.shrinkAbove = 1024 * 1024;
+    limit.smallestSize = QSize(500, 250);
+
+    const std::vector<Pictures::PictureLoad> loads = Pictures::loadPictures(paths, limit);
+    QCOMPARE(loads.size(), std::size_t(paths.size()));
+    QCOMPARE(loads[0].picture.size(), QSize(512, 256));
+    QVERIFY2(loads[2].error.contains(QLatin1String("no such file")), qPrintable(loads[2].error));
+    for (qsizetype index = 0; index < paths.size(); ++index) {
+        const Pictures::PictureLoad alone = Pictures::loadPicture(paths[index], limit);
+        QCOMPARE(loads[std::size_t(index)].ok(), alone.ok());
+        QCOMPARE(loads[std::size_t(index)].error, alone.error);
+        QVERIFY(loads[std::size_t(index)].picture == alone.picture);
+    }
+    QVERIFY(loads[1].ok() && loads[4].ok() && !loads[3].ok());
 }
 
 QTEST_MAIN(TestPictureLoad)

@@ -121,10 +121,9 @@ void TestFramePass::windowSizeIsTheWindowPass()
     QCOMPARE(renderPassThroughKernel(settings, *host), PassResult::Finished);
     const Pixels::Picture nightBox = nightBoxOf(256);
     if (night) {
-        Pixels::Raster nightRaster;
-        std::memcpy(nightRaster.data(), nightBox.data(), 256 * 256 * sizeof(std::int32_t));
         Context context;
-        layNightSide(settings, projectionFor(lens, settings.lensfactor), context, nightRaster, host->imageBox);
+        layNightSide(settings, projectionFor(lens, settings.lensfactor), context, Pixels::rasterOf(nightBox),
+                     host->imageBox);
     }
 
     const Frame frame =

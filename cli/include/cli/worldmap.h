@@ -9,8 +9,11 @@
 #include <QImage>
 
 #include <cstdint>
+#include <vector>
 
 namespace Cli {
+
+struct DayAndNight;
 
 // What a world map is loaded under for a textureSide x textureSide texture
 // box: up to 1 GB, converted whole to four bytes a pixel; a map whose load
@@ -38,9 +41,30 @@ public:
     Pixels::Picture texture(const Render::GlobeView &view, std::int32_t background, int side, int threads) const;
 
 private:
-    QRgb texel(const Render::GlobeRotation &rotation, int column, int row, double half, QRgb under) const;
+    friend DayAndNight dayAndNight(const WorldMap &, const WorldMap &, const Render::GlobeView &, int, int);
+
+    // A map to resample, the colour it is laid over, and the box it fills.
+    struct Layer {
+        const WorldMap *map;
+        QRgb under;
+        Pixels::Picture *box;
+    };
+    static void resample(const Render::GlobeView &view, int side, int threads, const std::vector<Layer> &layers);
+    QRgb texel(const Render::MapSample &sample, QRgb under) const;
 
     QImage premultiplied;
 };
+
+// A world map's texture box and a night map's box for one view, side x side
+// each: what WorldMap::texture gives for each, the night map laid over black
+// (where it is not opaque it lends no light), worked out together. Each
+// texel's place on the globe is found once for both, and its map pixels once
+// when the two maps are the same size.
+struct DayAndNight {
+    Pixels::Picture day;
+    Pixels::Picture night;
+};
+DayAndNight dayAndNight(const WorldMap &map, const WorldMap &night, const Render::GlobeView &view, int side,
+                        int threads);
 
 } // namespace Cli

@@ -6,6 +6,9 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 namespace Pictures {
 
@@ -71,5 +74,11 @@ struct PictureLoad {
 // are read, so a pipe or a device cannot block the caller.
 PictureLoad loadPicture(const QString &path, const PictureLimit &limit = {});
 PictureLoad loadPicture(const QByteArray &bytes, const PictureLimit &limit = {});
+
+// loadPicture for each of `paths` under the same limit, all at the same
+// time, each on a thread of its own: the loads in the order of the paths.
+// Loaded one after another, the second picture is read while the first is
+// held, so reading them together asks no more memory of the machine.
+std::vector<PictureLoad> loadPictures(const QStringList &paths, const PictureLimit &limit);
 
 } // namespace Pictures

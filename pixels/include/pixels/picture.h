@@ -5,6 +5,8 @@
 
 #include "pixels/raster.h"
 
+#include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -52,5 +54,14 @@ private:
     int pictureHeight = 0;
     std::vector<std::int32_t> pixels;
 };
+
+// A 256 x 256 picture as the boxes' raster.
+inline Raster rasterOf(const Picture &picture)
+{
+    assert(picture.width() == ImageSize && picture.height() == ImageSize);
+    Raster raster;
+    std::copy_n(picture.data(), std::size_t(ImageSize) * std::size_t(ImageSize), raster.data());
+    return raster;
+}
 
 } // namespace Pixels
