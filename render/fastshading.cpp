@@ -82,17 +82,10 @@ void FastShading::shade(const PixelGeometry *geometry, const std::int32_t *textu
     for (int y = 0; y < ImageSize; ++y) {
         const PixelGeometry &pixel = geometry[y];
         std::int32_t colour = 0;
-        if (pixel.texel != MissedTexel) {
-            // s, then light * texel * s * power per channel, each raised to
-            // the gamma exponent and made a byte; a texel outside the box
-            // reads -1, which is white
-            const float s = factorOf<phongIsOne>(pixel);
-            const std::uint32_t texel = static_cast<std::uint32_t>(pixel.texel < 0 ? -1 : texture[pixel.texel]);
-            const double red = valueOf(lightTimesQuotient[0][texel & 0xFFu], s);
-            const double green = valueOf(lightTimesQuotient[1][(texel >> 8) & 0xFFu], s);
-            const double blue = valueOf(lightTimesQuotient[2][(texel >> 16) & 0xFFu], s);
-            colour = byteOf<way>(red) + 256 * byteOf<way>(green) + 65536 * byteOf<way>(blue);
-        }
+        // A texel outside the box reads -1, which is white
+        if (pixel.texel != MissedTexel)
+            colour = colourOf<way, phongIsOne>(
+                pixel, static_cast<std::uint32_t>(pixel.texel < 0 ? -1 : texture[pixel.texel]));
         image[y * ImageSize + x] = colour;
     }
 }
@@ -123,6 +116,23 @@ void FastShading::shadeColumn(const PixelGeometry *geometry, const Pixels::Raste
             shade<GammaWay::Pow, false>(geometry, texels, pixels, x);
         break;
     }
+}
+
+std::int32_t FastShading::shadePixel(const PixelGeometry &pixel, std::int32_t texel) const
+{
+    const std::uint32_t colour = static_cast<std::uint32_t>(texel);
+    const bool phongIsOne = phong == 1.0f;
+    switch (gammaWay) {
+    case GammaWay::Identity:
+        return phongIsOne ? colourOf<GammaWay::Identity, true>(pixel, colour)
+                          : colourOf<GammaWay::Identity, false>(pixel, colour);
+    case GammaWay::Steps:
+        return phongIsOne ? colourOf<GammaWay::Steps, true>(pixel, colour)
+                          : colourOf<GammaWay::Steps, false>(pixel, colour);
+    case GammaWay::Pow:
+        break;
+    }
+    return phongIsOne ? colourOf<GammaWay::Pow, true>(pixel, colour) : colourOf<GammaWay::Pow, false>(pixel, colour);
 }
 
 } // namespace Render

@@ -2,6 +2,7 @@
 // among threads.
 #include "render/framepass.h"
 
+#include "render/fastshading.h"
 #include "render/passparameters.h"
 #include "render/sunlight.h"
 
@@ -26,9 +27,9 @@ public:
     FrameTracer(const Settings &settings, bool lens, const Pixels::Picture &texture, const FrameOptions &frameOptions,
                 const Pixels::Picture *nightBox)
         : options(frameOptions), box(texture), night(nightBox), side(frameOptions.side()), half(double(side - 1) / 2.0),
-          rays(frameOptions.antialias * frameOptions.antialias)
+          rays(frameOptions.antialias * frameOptions.antialias), pass(passParameters(settings)),
+          shading(pass, gammaSteps)
     {
-        pass = passParameters(settings);
         projection = projectionFor(lens, settings.lensfactor);
 
         // The plane coordinates of every ray's column and row, once: ray i
@@ -81,7 +82,8 @@ private:
                 SurfaceHit hit;
                 std::int32_t color;
                 if (traceRayAt(a, b, projection, half, &hit)) {
-                    color = shadeThroughKernel(pass, hit.normal, box.point(hit.u, hit.v));
+                    const PixelGeometry normal{hit.normal.x, hit.normal.y, hit.normal.z, 0};
+                    color = shading.shadePixel(normal, box.point(hit.u, hit.v));
                     // The night side ray by ray, so that the twilight band
                     // is antialiased as the limb is
                     if (night)
@@ -119,7 +121,11 @@ private:
     const int side;
     const double half;
     const int rays;
-    PassParameters pass;
+    const PassParameters pass;
+    // The shading's tables, made once for the frame: each hit is shaded
+    // as the window's pass shades it, and so as the kernel does
+    GammaStepsCache gammaSteps;
+    const FastShading shading;
     Projection projection;
     std::vector<double> across;
     std::vector<double> down;

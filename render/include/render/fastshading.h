@@ -44,6 +44,11 @@ public:
     void shadeColumn(const PixelGeometry *geometry, const Pixels::Raster &texture, Pixels::Raster &image,
                      int x) const;
 
+    // The colour long of one hit, with the normal of `pixel` (its texel
+    // index is not read) and the texel colour `texel` (-1, outside the box,
+    // is white): the pixel shadeColumn gives, and so the kernel's.
+    std::int32_t shadePixel(const PixelGeometry &pixel, std::int32_t texel) const;
+
     // The steps of one lit pixel, each as shadeColumn takes it:
     // s, Dot of the light direction and the normal raised to the Phong
     // exponent where positive, else 0;
@@ -68,6 +73,18 @@ private:
 
     template <GammaWay way, bool phongIsOne>
     void shade(const PixelGeometry *geometry, const std::int32_t *texture, std::int32_t *image, int x) const;
+
+    // s, then light * texel * s * power per channel, each raised to the
+    // gamma exponent and made a byte.
+    template <GammaWay way, bool phongIsOne>
+    std::int32_t colourOf(const PixelGeometry &pixel, std::uint32_t texel) const
+    {
+        const float s = factorOf<phongIsOne>(pixel);
+        const double red = valueOf(lightTimesQuotient[0][texel & 0xFFu], s);
+        const double green = valueOf(lightTimesQuotient[1][(texel >> 8) & 0xFFu], s);
+        const double blue = valueOf(lightTimesQuotient[2][(texel >> 16) & 0xFFu], s);
+        return byteOf<way>(red) + 256 * byteOf<way>(green) + 65536 * byteOf<way>(blue);
+    }
 
     // Dot in double, rounded once; both vectors have length 1 or so, which
     // keeps it far from the kernel's limits
