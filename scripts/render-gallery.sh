@@ -75,6 +75,11 @@ globes=(
 )
 render_all "$world" "${globes[@]}"
 
+# The first of them again at 512 x 512 with 4 x 4 rays a pixel
+"$renderer" --world-map "$map" --view-longitude -30 --view-latitude 20 --latitude 135 --longitude 40 \
+    --size 512 --antialias 4 "$world/atlantic-512-antialiased.png"
+echo "$world/atlantic-512-antialiased.png"
+
 # Day and night at the December solstice, with Debian's night map of city
 # lights, and a day passing over the globe: four frames six hours apart
 lights=/usr/share/xplanet/images/night.jpg
@@ -84,6 +89,11 @@ echo "$world/solstice.png"
 "$renderer" --world-map "$map" --night-map "$lights" --view-latitude 20 \
     --frames 4 --vary sun-time=2026-06-21T00:00Z/2026-06-21T18:00Z "$world/day-%d.png"
 echo "$world"/day-{0..3}.png
+# The whole day as a loop, a frame every half hour, lossy to keep the page
+# light
+"$renderer" --world-map "$map" --night-map "$lights" --view-latitude 20 --frames 48 --cycle \
+    --vary sun-time=2026-06-21T00:00Z/2026-06-22T00:00Z --quality 60 "$world/day.webp"
+echo "$world/day.webp"
 
 # A transparent globe, and the same laid on a coloured background
 "$renderer" --world-map "$map" --view-longitude 140 --view-latitude -20 --latitude 135 --longitude 40 \
