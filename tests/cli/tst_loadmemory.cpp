@@ -279,7 +279,9 @@ void TestLoadMemory::largeMap_data()
     // A map over 128 MB is decoded at the smallest eighth of its size that
     // still gives two map pixels per texel at the centre of the texture box
     // (at least 1021 x 802 for a box of 256, 4093 x 3214 for 1024,
-    // 16381 x 12865 for 4096), and the process stays within the figure
+    // 16381 x 12865 for 4096), and the process stays within the figure:
+    // glomeron-render drawing an image of that size, and the probe, which
+    // also says the size it decoded the map at
     QTest::addColumn<QString>("program");
     QTest::addColumn<int>("side");
     QTest::addColumn<QSize>("decoded");
@@ -287,6 +289,8 @@ void TestLoadMemory::largeMap_data()
     const QString render = QStringLiteral(GLOMERON_RENDER);
     const QString probe = QStringLiteral(MAPLOADPROBE);
     QTest::newRow("glomeron-render, box of 256") << render << 256 << QSize(2700, 1350) << 150;
+    QTest::newRow("glomeron-render --size 1024") << render << 1024 << QSize(8100, 4050) << 300;
+    QTest::newRow("glomeron-render --size 4096") << render << 4096 << QSize(21600, 10800) << 1200;
     QTest::newRow("box of 256") << probe << 256 << QSize(2700, 1350) << 150;
     QTest::newRow("box of 1024") << probe << 1024 << QSize(8100, 4050) << 300;
     QTest::newRow("box of 4096") << probe << 4096 << QSize(21600, 10800) << 1200;
@@ -302,16 +306,22 @@ void TestLoadMemory::largeMap()
     QVERIFY2(!map.isEmpty(), "cannot write the map");
     const qint64 fileBytes = QFileInfo(map).size();
     const bool probe = program == QStringLiteral(MAPLOADPROBE);
-    const QStringList arguments = probe
-        ? QStringList{QString::number(side), map}
-        : QStringList{QStringLiteral("--world-map"), map, dir.filePath(QStringLiteral("out.bmp"))};
+    QStringList arguments{QString::number(side), map};
+    if (!probe) {
+        arguments = QStringList{QStringLiteral("--world-map"), map, dir.filePath(QStringLiteral("out.bmp"))};
+        if (side != 256)
+            arguments << QStringLiteral("--size") << QString::number(side);
+    }
 
     const MeasuredRun run = runMeasured(program, arguments, dir.path());
     qInfo("file %.1f MB, peak %.1f MB", double(fileBytes) / double(Megabyte), double(run.peakBytes) / double(Megabyte));
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
     if (probe)
         QCOMPARE(run.err.trimmed(), QStringLiteral("decoded %1x%2").arg(decoded.width()).arg(decoded.height()));
-    const qint64 bound = fileBytes + qint64(decoded.width()) * decoded.height() * 4 + ProgramBytes;
+    // The map, and for an image of its own size 12 bytes a pixel: the
+    // image, the texture box and the file's bytes
+    const qint64 imageBytes = probe ? 0 : qint64(side) * side * 12;
+    const qint64 bound = fileBytes + qint64(decoded.width()) * decoded.height() * 4 + imageBytes + ProgramBytes;
     QVERIFY2(run.peakBytes > 0 && run.peakBytes < bound,
              qPrintable(QStringLiteral("peak %1 MB, bound %2 MB").arg(run.peakBytes / Megabyte).arg(bound / Megabyte)));
     QVERIFY(run.peakBytes < ceilingMB * Megabyte);
