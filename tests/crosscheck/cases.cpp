@@ -1,7 +1,8 @@
 // The rows of the cross-machine check: each slider over its range from end
 // to end, the light from many sides and in several colours, both projections
-// over the focal-length slider and beyond it, a texture, and the Sun over a
-// world map's views.
+// over the focal-length slider and beyond it, a texture, the Sun over a
+// world map's views, and images of other sizes, antialiased, transparent or
+// with a night side, drawn by the frame pass.
 #include "cases.h"
 
 #include "render/sliders.h"
@@ -164,6 +165,44 @@ std::vector<PassCase> passCases()
     addTextured(cases);
     addThroughKernel(cases);
     addSun(cases);
+    return cases;
+}
+
+std::vector<FrameCase> frameCases()
+{
+    SliderPositions lit;
+    lit.latitude = -40;
+    lit.longitude = 70;
+    lit.gamma = 180;
+    lit.phong = 300;
+    const Render::Settings start = Render::settingsFor(SliderPositions{});
+    const Render::Settings settings = Render::settingsFor(lit);
+
+    // Sizes odd and even, square, wide and tall; K from 1 to 4; a
+    // background, transparency, a night box, and an image large enough to
+    // be drawn on two threads
+    const auto frame = [](int width, int height, int antialias) {
+        Render::FrameOptions options;
+        options.width = width;
+        options.height = height;
+        options.antialias = antialias;
+        return options;
+    };
+    std::vector<FrameCase> cases = {
+        {"frame-16", start, false, frame(16, 16, 1)},
+        {"frame-255-lens", settings, true, frame(255, 255, 1)},
+        {"frame-301x200-k2", settings, false, frame(301, 200, 2)},
+        {"frame-97x301-k3-lens", settings, true, frame(97, 301, 3)},
+        {"frame-200-k4", start, false, frame(200, 200, 4)},
+        {"frame-1024-threads", settings, false, frame(1024, 1024, 1)},
+    };
+    cases[2].options.background = 0x203040;
+    FrameCase transparent{"frame-120x90-k2-transparent", settings, true, frame(120, 90, 2)};
+    transparent.options.transparent = true;
+    cases.push_back(transparent);
+    FrameCase night{"frame-160-k2-night", settings, false, frame(160, 160, 2), true};
+    cases.push_back(night);
+    cases[5].options.threads = 2;
     return cases;
 }
 

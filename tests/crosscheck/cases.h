@@ -3,6 +3,7 @@
 // stays at the window's start-up values.
 #pragma once
 
+#include "render/framepass.h"
 #include "render/globemap.h"
 #include "render/renderpass.h"
 
@@ -29,6 +30,17 @@ struct PassCase {
     Path path = Path::Shortcuts;
 };
 
+// An image of another size or with several rays a pixel, drawn by the frame
+// pass over a generated texture box of its side, with a night box too when
+// `night` says so.
+struct FrameCase {
+    std::string name;
+    Render::Settings settings;
+    bool lens = false;
+    Render::FrameOptions options;
+    bool night = false;
+};
+
 // The texel-to-map resampling of one view of an equirectangular map of
 // width x height pixels: the four pixels and two weights of every texel.
 struct MapCase {
@@ -39,6 +51,7 @@ struct MapCase {
 };
 
 std::vector<PassCase> passCases();
+std::vector<FrameCase> frameCases();
 std::vector<MapCase> mapCases();
 
 } // namespace Crosscheck

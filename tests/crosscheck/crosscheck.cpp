@@ -48,6 +48,33 @@ std::uint64_t drawn(const PassCase &pass)
     return digest.value();
 }
 
+// The same pattern in a box of any side.
+Pixels::Picture generatedBox(int side, bool night)
+{
+    Pixels::Picture box(side, side, 0);
+    for (int row = 0; row < side; ++row)
+        for (int column = 0; column < side; ++column)
+            box.setPixel(column, row,
+                         night ? Render::lightColorOf((column * 5 + row) & 0xff, (row * 3) & 0xff, column & 0xff)
+                               : Render::lightColorOf(column & 0xff, row & 0xff, (column * 7 + row * 13) & 0xff));
+    return box;
+}
+
+std::uint64_t framed(const FrameCase &frame)
+{
+    const int side = frame.options.side();
+    const Pixels::Picture nightBox = generatedBox(side, true);
+    const Render::Frame image = Render::renderFrame(frame.settings, frame.lens, generatedBox(side, false),
+                                                    frame.options, frame.night ? &nightBox : nullptr);
+    Digest digest;
+    for (int row = 0; row < image.image.height(); ++row)
+        for (int column = 0; column < image.image.width(); ++column)
+            digest.addInt32(image.image.pixel(column, row));
+    for (const std::uint8_t alpha : image.alpha)
+        digest.addInt32(alpha);
+    return digest.value();
+}
+
 std::uint64_t resampled(const MapCase &map)
 {
     const Render::GlobeRotation rotation(map.view);
@@ -74,6 +101,8 @@ int main()
     try {
         for (const PassCase &row : passCases())
             std::printf("%s %016" PRIx64 "\n", row.name.c_str(), drawn(row));
+        for (const FrameCase &row : frameCases())
+            std::printf("%s %016" PRIx64 "\n", row.name.c_str(), framed(row));
         for (const MapCase &row : mapCases())
             std::printf("%s %016" PRIx64 "\n", row.name.c_str(), resampled(row));
     } catch (const std::exception &error) {
