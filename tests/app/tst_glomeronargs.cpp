@@ -1,7 +1,7 @@
 // What glomeron makes of its command line.
 #include "app/commandline.h"
 
-#include <QtTest>
+#include <QTest>
 
 using Request = App::CommandLine::Request;
 

@@ -1,9 +1,10 @@
 // glomeron as a user starts it: what it prints, and how it ends, for help,
 // the version, a wrong command line (with or without a display), Qt's own
 // options, no display and a full output.
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

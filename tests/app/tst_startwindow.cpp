@@ -11,10 +11,10 @@
 #include <QBuffer>
 #include <QDir>
 #include <QMessageBox>
-#include <QWindow>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
-#include <QtTest>
+#include <QWindow>
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "cli/frameoptions.h"
 #include "render/sliderscale.h"
 
-#include <QtTest>
+#include <QTest>
 
 Q_DECLARE_METATYPE(Cli::Action)
 Q_DECLARE_METATYPE(Pictures::ImageFormat)

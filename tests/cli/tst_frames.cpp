@@ -4,7 +4,8 @@
 #include "cli/imagevalues.h"
 #include "cli/outputname.h"
 
-#include <QtTest>
+#include <QProcess>
+#include <QTest>
 
 using Cli::ImageValues;
 using Cli::Varied;

@@ -9,7 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 #include "cli/suntime.h"
 #include "render/sunposition.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <optional>
 

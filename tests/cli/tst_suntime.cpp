@@ -2,7 +2,7 @@
 // instant back to text, the current time, and the times of a sequence.
 #include "cli/suntime.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <climits>
 #include <ctime>

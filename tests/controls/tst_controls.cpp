@@ -12,8 +12,8 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWidget>
-#include <QtTest>
 
 #include <memory>
 

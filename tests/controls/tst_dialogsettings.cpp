@@ -7,7 +7,7 @@
 #include <QFileDialog>
 #include <QListView>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <map>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "controls/numberformat.h"
 
 #include <QLocale>
-#include <QtTest>
+#include <QTest>
 
 #include <cstdint>
 #include <cstdio>

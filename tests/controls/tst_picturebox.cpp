@@ -6,8 +6,8 @@
 
 #include <QPaintEvent>
 #include <QPixmap>
+#include <QTest>
 #include <QWidget>
-#include <QtTest>
 
 #include <cmath>
 #include <limits>

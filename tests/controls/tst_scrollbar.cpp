@@ -3,7 +3,7 @@
 #include "support/scrollbarparts.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 #include <vector>

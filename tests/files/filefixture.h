@@ -17,7 +17,7 @@
 #include <QImageReader>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdint>

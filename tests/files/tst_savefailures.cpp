@@ -8,7 +8,7 @@
 #include "support/tmpfsfolder.h"
 
 #include <QApplication>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 #include "support/floatbits.h"
 #include "support/testseed.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>

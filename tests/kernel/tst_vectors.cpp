@@ -1,7 +1,7 @@
 #include "kernel/graphics.h"
 #include "support/floatbits.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 #include <limits>

@@ -4,7 +4,8 @@
 #include <QFile>
 #include <QImageReader>
 #include <QMimeDatabase>
-#include <QtTest>
+#include <QMimeType>
+#include <QTest>
 
 namespace {
 

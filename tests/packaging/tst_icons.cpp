@@ -2,7 +2,7 @@
 // the program: a textured sphere on a transparent background, at the size
 // its folder names.
 
-#include <QtTest>
+#include <QTest>
 
 #include <QColor>
 #include <QImage>

@@ -7,7 +7,7 @@
 
 #include "render/programpi.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <QColor>
 #include <QFile>

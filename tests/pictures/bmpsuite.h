@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QList>
 #include <QString>
-#include <QtTest>
+#include <QTest>
 
 namespace BmpSuite {
 

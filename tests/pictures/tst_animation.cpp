@@ -8,7 +8,7 @@
 #include "support/animationfiles.h"
 
 #include <QImage>
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 #include <random>

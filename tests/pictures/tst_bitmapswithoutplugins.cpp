@@ -10,7 +10,7 @@
 #include "pictures/reading.h"
 
 #include <QLoggingCategory>
-#include <QtTest>
+#include <QTest>
 
 using namespace BitmapFiles;
 

@@ -1,7 +1,7 @@
 // The headless picture box: Point and PSet at fractional coordinates.
 #include "pixels/raster.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 #include <limits>

@@ -13,7 +13,7 @@
 #include "render/spheregeometry.h"
 #include "render/texturecolumns.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <atomic>

@@ -9,7 +9,7 @@
 #include "render/sliderscale.h"
 #include "render/spheregeometry.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 #include <random>

@@ -7,7 +7,7 @@
 #include "render/nightside.h"
 #include "render/sliderscale.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "render/programpi.h"
 #include "render/renderpass.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 #include <numbers>

@@ -9,7 +9,7 @@
 #include "render/sliderscale.h"
 #include "render/sunlight.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 #include "render/context.h"
 #include "render/renderpass.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <stdexcept>
 #include <vector>

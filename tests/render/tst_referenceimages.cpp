@@ -11,7 +11,7 @@
 #include "render/context.h"
 #include "render/renderpass.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <bit>
 #include <memory>

@@ -7,7 +7,7 @@
 #include "render/context.h"
 #include "render/renderpass.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #include "support/floatbits.h"
 #include "render/sliderscale.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <bit>
 #include <cstdlib>

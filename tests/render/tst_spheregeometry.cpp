@@ -11,7 +11,7 @@
 #include "render/spheregeometry.h"
 #include "render/texturecolumns.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <bit>
 #include <cmath>

@@ -8,7 +8,7 @@
 
 #include "support/floatbits.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 #include <limits>

@@ -9,7 +9,7 @@
 
 #include "support/floatbits.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <bit>
 

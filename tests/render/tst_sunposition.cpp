@@ -5,7 +5,7 @@
 
 #include "support/floatbits.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cmath>
 

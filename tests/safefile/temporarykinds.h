@@ -6,7 +6,7 @@
 
 #include <QMetaType>
 #include <QString>
-#include <QtTest>
+#include <QTest>
 
 #include <cstring>
 

@@ -14,7 +14,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 #include <vector>

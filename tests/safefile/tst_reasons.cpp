@@ -3,7 +3,7 @@
 // their control characters escaped so that they stay on one line.
 #include "safefile/reasons.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cerrno>
 

@@ -8,7 +8,7 @@
 #include "support/filestate.h"
 
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 #include <cerrno>
 #include <csignal>

@@ -1,7 +1,7 @@
 // Exact float comparison for tests: by bit pattern, printed in hex on failure.
 #pragma once
 
-#include <QtTest>
+#include <QTest>
 
 #include <bit>
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
-#include <QtTest>
+#include <QTest>
 
 #include <cerrno>
 #include <cstdio>

@@ -7,7 +7,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QtTest>
+#include <QTest>
 
 #include <random>
 

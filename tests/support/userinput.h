@@ -7,8 +7,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QRegion>
+#include <QTest>
 #include <QWidget>
-#include <QtTest>
 
 inline QWidget *widgetAt(QWidget *window, QPoint point)
 {

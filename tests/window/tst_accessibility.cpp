@@ -10,7 +10,8 @@
 #include "windowpass.h"
 
 #include <QAccessible>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>

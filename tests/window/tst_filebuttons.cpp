@@ -7,7 +7,7 @@
 #include "windowpass.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

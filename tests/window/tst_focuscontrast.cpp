@@ -6,7 +6,7 @@
 #include "support/userinput.h"
 #include "windowpass.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <cmath>

@@ -6,7 +6,7 @@
 #include "windowpass.h"
 
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <memory>

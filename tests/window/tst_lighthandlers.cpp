@@ -2,7 +2,7 @@
 #include "render/sliderscale.h"
 #include "support/testseed.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 #include <random>

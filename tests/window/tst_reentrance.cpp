@@ -6,7 +6,8 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "support/scrollbarparts.h"
 
 #include <QApplication>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -9,7 +9,7 @@
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

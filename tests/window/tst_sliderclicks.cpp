@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QStyleOptionButton>
-#include <QtTest>
+#include <QTest>
 
 #include <functional>
 #include <memory>

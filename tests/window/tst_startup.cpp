@@ -1,13 +1,13 @@
 #include "window/form1.h"
 #include "support/floatbits.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
 #include <QPixmap>
+#include <QTest>
 #include <QWidget>
-#include <QAccessible>
-#include <QtTest>
 
 #include <functional>
 #include <memory>

@@ -9,9 +9,12 @@
 #include "windowpass.h"
 
 #include <QAbstractEventDispatcher>
+#include <QLibraryInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
 
 #include <xcb/xcb.h>
 

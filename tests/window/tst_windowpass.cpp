@@ -2,7 +2,8 @@
 
 #include <QPaintEvent>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <vector>

@@ -9,8 +9,8 @@
 #include "window/form1.h"
 
 #include <QAbstractButton>
+#include <QTest>
 #include <QTimer>
-#include <QtTest>
 
 #include <functional>
 
