@@ -58,35 +58,29 @@ void FrameRenderer::render(const ImageValues &values, bool transparent)
     host->lens = values.lens;
     const Render::GlobeView view{values.viewLongitude, values.viewLatitude};
 
-    if (framed) {
-        // Resample the map only when the view changes
-        if (worldMap && view != textureView) {
-            if (nightMap) {
-                DayAndNight boxes = dayAndNight(*worldMap, *nightMap, view, framed->side(), framed->threads);
-                sizedBox = std::move(boxes.day);
-                sizedNightBox = std::move(boxes.night);
-            } else {
-                sizedBox = worldMap->texture(view, Pixels::TextureBackground, framed->side(), framed->threads);
-            }
-            textureView = view;
-        }
-        if (!sizedBox)
-            sizedBox = Pixels::Picture(framed->side(), framed->side(), Pixels::TextureBackground);
-        frame = Render::renderFrame(imageSettings(values), values.lens, *sizedBox, *framed,
-                                    sizedNightBox ? &*sizedNightBox : nullptr);
-        return;
-    }
-
+    // Resample the maps only when the view changes
     if (worldMap && view != textureView) {
-        if (nightMap) {
-            const DayAndNight boxes = dayAndNight(*worldMap, *nightMap, view, Pixels::ImageSize, 1);
-            host->textureBox = Pixels::rasterOf(boxes.day);
-            nightBox = Pixels::rasterOf(boxes.night);
+        const int side = framed ? framed->side() : Pixels::ImageSize;
+        DayAndNight boxes = dayAndNight(*worldMap, nightMap, view, side, framed ? framed->threads : 1);
+        if (framed) {
+            sizedBox = std::move(boxes.day);
+            sizedNightBox = std::move(boxes.night);
         } else {
-            host->textureBox = worldMap->texture(view, Pixels::TextureBackground);
+            host->textureBox = Pixels::rasterOf(boxes.day);
+            if (nightMap)
+                nightBox = Pixels::rasterOf(boxes.night);
         }
         textureView = view;
     }
+
+    if (framed) {
+        if (!sizedBox)
+            sizedBox = Pixels::Picture(framed->side(), framed->side(), Pixels::TextureBackground);
+        frame = Render::renderFrame(imageSettings(values), values.lens, *sizedBox, *framed,
+                                    nightMap ? &sizedNightBox : nullptr);
+        return;
+    }
+
     const Render::Settings settings = imageSettings(values);
     Render::renderPass(settings, *host, context);
     if (nightMap)

@@ -105,15 +105,18 @@ Pixels::Picture WorldMap::texture(const Render::GlobeView &view, std::int32_t ba
     return texture;
 }
 
-DayAndNight dayAndNight(const WorldMap &map, const WorldMap &night, const Render::GlobeView &view, int side,
+DayAndNight dayAndNight(const WorldMap &map, const WorldMap *night, const Render::GlobeView &view, int side,
                         int threads)
 {
-    DayAndNight boxes{Pixels::Picture(side, side, Pixels::TextureBackground), Pixels::Picture(side, side, 0)};
+    DayAndNight boxes{Pixels::Picture(side, side, Pixels::TextureBackground), Pixels::Picture()};
     std::vector<WorldMap::Layer> layers;
     if (!map.premultiplied.isNull())
         layers.push_back({&map, Pictures::rgbFromColorLong(Pixels::TextureBackground), &boxes.day});
-    if (!night.premultiplied.isNull())
-        layers.push_back({&night, Pictures::rgbFromColorLong(0), &boxes.night});
+    if (night) {
+        boxes.night = Pixels::Picture(side, side, 0);
+        if (!night->premultiplied.isNull())
+            layers.push_back({night, Pictures::rgbFromColorLong(0), &boxes.night});
+    }
     WorldMap::resample(view, side, threads, layers);
     return boxes;
 }

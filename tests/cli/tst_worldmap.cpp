@@ -294,10 +294,13 @@ void TestWorldMap::dayAndNightAsEachAlone()
     const Cli::WorldMap day(patternedMap(720, 360, 0));
     const Cli::WorldMap night(patternedMap(nightWidth, nightHeight, 5));
     const Render::GlobeView view{-4250, 1733};
-    const Cli::DayAndNight boxes = Cli::dayAndNight(day, night, view, side, threads);
+    const Cli::DayAndNight boxes = Cli::dayAndNight(day, &night, view, side, threads);
     QVERIFY(boxes.day == day.texture(view, Pixels::TextureBackground, side, 1));
     QVERIFY(boxes.night == night.texture(view, 0, side, 1));
     QVERIFY(!(boxes.day == boxes.night));
+    const Cli::DayAndNight alone = Cli::dayAndNight(day, nullptr, view, side, threads);
+    QVERIFY(alone.day == boxes.day);
+    QCOMPARE(alone.night.width(), 0);
 }
 
 void TestWorldMap::longitudeWrapsAround()

@@ -57,7 +57,8 @@ private:
     // An image of another size, antialiasing or background.
     const Render::FrameOptions *framed;
     std::optional<Pixels::Picture> sizedBox;
-    std::optional<Pixels::Picture> sizedNightBox;
+    // The night map resampled as sizedBox is, when there is one.
+    Pixels::Picture sizedNightBox;
     Render::Frame frame;
 };
 

@@ -41,7 +41,7 @@ public:
     Pixels::Picture texture(const Render::GlobeView &view, std::int32_t background, int side, int threads) const;
 
 private:
-    friend DayAndNight dayAndNight(const WorldMap &, const WorldMap &, const Render::GlobeView &, int, int);
+    friend DayAndNight dayAndNight(const WorldMap &, const WorldMap *, const Render::GlobeView &, int, int);
 
     // A map to resample, the colour it is laid over, and the box it fills.
     struct Layer {
@@ -55,16 +55,17 @@ private:
     QImage premultiplied;
 };
 
-// A world map's texture box and a night map's box for one view, side x side
-// each: what WorldMap::texture gives for each, the night map laid over black
-// (where it is not opaque it lends no light), worked out together. Each
-// texel's place on the globe is found once for both, and its map pixels once
-// when the two maps are the same size.
+// A world map's texture box and, when there is a night map, its box for one
+// view, side x side each: what WorldMap::texture gives for each, the map
+// laid over the texture box's teal and the night map over black (where it
+// is not opaque it lends no light), worked out together. Each texel's place
+// on the globe is found once for both, and its map pixels once when the two
+// maps are the same size. Without a night map, `night` is empty.
 struct DayAndNight {
     Pixels::Picture day;
     Pixels::Picture night;
 };
-DayAndNight dayAndNight(const WorldMap &map, const WorldMap &night, const Render::GlobeView &view, int side,
+DayAndNight dayAndNight(const WorldMap &map, const WorldMap *night, const Render::GlobeView &view, int side,
                         int threads);
 
 } // namespace Cli
